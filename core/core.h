@@ -28,6 +28,7 @@
 // ---- Handles and table sizes ----------------------------------------------------
 
 using ObjectHandle = int16_t;  // 0 = no object; 1 to 100 registered objects; 1 the desktop
+using ColourValue = int32_t;   // the kernel's colour value, declared alike so neither needs the other
 
 inline constexpr int OBJECT_TABLE_ENTRIES = 101;  // indices 0 to 100, entry 0 never handed out
 inline constexpr ObjectHandle MAX_OBJECT_HANDLE = 100;
@@ -150,7 +151,7 @@ inline constexpr int16_t WS_MINIMIZED = 1;
 inline constexpr int16_t WS_MAXIMIZED = 2;
 
 // ---- Shared globals -----------------------------------------------------------------
-// Colours are 32-bit colour values (red in bits 16-23, green 8-15, blue 0-7; in
+// Colours are colour values (red in bits 16-23, green 8-15, blue 0-7; in
 // 8-bit modes the palette index). Creation copies the current default colours
 // into each record, so changing them later leaves existing objects alone.
 
@@ -162,12 +163,12 @@ extern int16_t ScreenHeight;
 extern int16_t TitleHeight;       // every form's title bar height in pixels (20)
 extern int16_t ColourDepth;       // bits per pixel asked of the mode search (32)
 
-extern int32_t ColourFace;         // default face of forms and controls
-extern int32_t ColourHighlight;    // light bevel edge
-extern int32_t ColourShadow;       // dark bevel edge
-extern int32_t ColourActiveTitle;  // title bar of the active form
-extern int32_t ColourFieldFace;    // face of text and list boxes
-extern int32_t ColourGlyph;        // glyph colour; never assigned, stays 0
+extern ColourValue ColourFace;         // default face of forms and controls
+extern ColourValue ColourHighlight;    // light bevel edge
+extern ColourValue ColourShadow;       // dark bevel edge
+extern ColourValue ColourActiveTitle;  // title bar of the active form
+extern ColourValue ColourFieldFace;    // face of text and list boxes
+extern ColourValue ColourGlyph;        // glyph colour; never assigned, stays 0
 
 // Every table and global of the core back to its state at program start.
 void CoreReset();

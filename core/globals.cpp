@@ -9,12 +9,12 @@ int16_t ScreenHeight = 0;
 int16_t TitleHeight = 20;
 int16_t ColourDepth = 32;
 
-int32_t ColourFace = 0;
-int32_t ColourHighlight = 0;
-int32_t ColourShadow = 0;
-int32_t ColourActiveTitle = 0;
-int32_t ColourFieldFace = 0;
-int32_t ColourGlyph = 0;
+ColourValue ColourFace = 0;
+ColourValue ColourHighlight = 0;
+ColourValue ColourShadow = 0;
+ColourValue ColourActiveTitle = 0;
+ColourValue ColourFieldFace = 0;
+ColourValue ColourGlyph = 0;
 
 void CoreReset() {
     CreateObjectTables();

@@ -1,0 +1,128 @@
+// The resolution menu: the real program run with a typed line on its
+// standard input, and the start-up in this process for the choice table.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "core/core.h"
+#include "demo/demo.h"
+#include "support/child_process.h"
+
+namespace {
+
+const std::string kProgram = TOOLKIT_BINARY_DIR "/demo/vesademo_headless";
+
+const std::string kMenu =
+    "Select Screen resolution\n"
+    "1) 320x240\n"
+    "2) 640x480\n"
+    "3) 800x600\n"
+    "4) 1024x768\n"
+    "5) 1280x1024\n";
+
+struct Line {
+    const char* input;
+    int width, height;  // 0, 0: the program ends at the menu
+};
+
+// What a person or a script may type, and what it selects.
+const Line kLines[] = {
+    {"1\n", 320, 240},
+    {"2\n", 640, 480},
+    {"3\n", 800, 600},
+    {"4\n", 1024, 768},
+    {"5\n", 1280, 1024},
+    {"2 \n", 640, 480},
+    {" 2\n", 640, 480},
+    {"\t 3 \t\n", 800, 600},
+    {"4\r\n", 1024, 768},  // a line ended the DOS way
+    {"+5\n", 1280, 1024},
+    {"05\n", 1280, 1024},
+    {"5", 1280, 1024},     // input ends without Enter: the typed text still counts
+    {"1\n9\n", 320, 240},  // only the first line is read
+    {"0\n", 0, 0},
+    {"6\n", 0, 0},
+    {"-1\n", 0, 0},
+    {"99999999999999999999\n", 0, 0},
+    {"abc\n", 0, 0},
+    {"2x\n", 0, 0},
+    {"2 3\n", 0, 0},
+    {"2.0\n", 0, 0},
+    {"-\n", 0, 0},
+    {"\n", 0, 0},
+    {"   \n", 0, 0},
+    {"", 0, 0},  // input ends before any line
+};
+
+std::string Printable(const char* text) {
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n') out += "\\n";
+        else if (*p == '\r') out += "\\r";
+        else if (*p == '\t') out += "\\t";
+        else out += *p;
+    }
+    return '"' + out + '"';
+}
+
+TEST(MenuProgram, PrintsTheMenuAndEndsQuietlyForEveryLine) {
+    ASSERT_EQ(access(kProgram.c_str(), X_OK), 0) << kProgram << " is not built";
+    for (const Line& line : kLines) {
+        SCOPED_TRACE(Printable(line.input));
+        const ChildResult run = RunChildProcess(kProgram, line.input);
+        ASSERT_TRUE(run.started);
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_TRUE(run.exited);
+        EXPECT_EQ(run.exitCode, 0);
+        // Standard output is a pipe here: the menu's lines, no screen clearing, no message.
+        EXPECT_EQ(run.out, kMenu);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+// Standard input of this process from a file holding `text`.
+void FeedStandardInput(const std::string& text) {
+    char path[] = "/tmp/menu_input_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+    ASSERT_NE(std::freopen(path, "r", stdin), nullptr);
+    unlink(path);
+    std::cin.clear();
+}
+
+TEST(MenuStartUp, ChoiceTableSetsTheScreenOrEndsTheProgram) {
+    for (const Line& line : kLines) {
+        SCOPED_TRACE(Printable(line.input));
+        CoreReset();
+        FeedStandardInput(line.input);
+        if (line.width == 0) {
+            EXPECT_EXIT(DemoStartUp(), ::testing::ExitedWithCode(0), "");
+            continue;
+        }
+        DemoStartUp();
+        EXPECT_EQ(ScreenWidth, line.width);
+        EXPECT_EQ(ScreenHeight, line.height);
+        EXPECT_EQ(TitleHeight, 20);
+        EXPECT_EQ(ColourFace, 0x808080);
+    }
+}
+
+TEST(MenuStartUp, StartUpEmptiesTheTables) {
+    CoreReset();
+    uint8_t stale[PROPERTY_RECORD_BYTES] = {};
+    CreateForm(stale, 1, 0, 0, 0, 0, "stale");
+    FeedStandardInput("2\n");
+    DemoStartUp();
+    EXPECT_EQ(FindFreeHandle(), 1);
+    EXPECT_EQ(FormList[0], 0);
+    EXPECT_EQ(CaptionTable[1], "");
+}
+
+}  // namespace
