@@ -58,7 +58,10 @@ const MachineConfig& MachineCurrentConfig();
 // The one time source of the DOS clock, the retrace bit and the timer count:
 // the host's monotonic clock, or, with manualClock, a clock only tests move.
 uint64_t ClockMicros();
+// Moves the clock on by hand (with the host clock, adds to it).
 void ClockAdvanceMicros(uint64_t micros);
+// Switches between the host clock and the hand-moved one; time goes on from where it stood.
+void ClockSetManual(bool manual);
 
 // ---- Input, as a host delivers it --------------------------------------------------
 
@@ -104,6 +107,8 @@ void MachineDacEntry(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue)
 // Counts of video BIOS calls (every INT 10h service) and of window moves (4F05h) since reset.
 uint32_t MachineBiosCallCount();
 uint32_t MachineWindowCallCount();
+// Reads of port 60h since reset: the program reads it once per pass of its loop.
+uint32_t MachineKeyboardPortReads();
 uint16_t MachineWindowPosition(uint8_t window);
 uint16_t MachineMouseHandlerMask();
 void MachineMouseRange(int16_t& minX, int16_t& maxX, int16_t& minY, int16_t& maxY);

@@ -142,6 +142,14 @@ inline constexpr uint32_t XMS_MOVE_DEST_HANDLE = 14;   // 16 bits
 inline constexpr uint32_t XMS_MOVE_DEST_OFFSET = 16;   // 64 bits
 inline constexpr uint32_t XMS_MOVE_RECORD_BYTES = 24;
 
+// ---- Interrupts -------------------------------------------------------------------
+// Where a real PC would take its pending interrupts. On this machine the
+// mouse driver calls its event handler only while the program reads an input
+// (a port, the keyboard buffer, the clock, the driver); a loop that spins
+// reading nothing but the words the handler stores (the mouse position and
+// buttons) calls this so the handler gets its chance.
+void PlatformInterruptPoint();
+
 // ---- DOS, INT 21h AH=2Ch --------------------------------------------------------
 // Time of day; the hundredths advance in steps of about 1/18.2 s, as the BIOS tick does.
 void DosTimeOfDay(uint8_t& hours, uint8_t& minutes, uint8_t& seconds, uint8_t& hundredths);

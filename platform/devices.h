@@ -1,0 +1,51 @@
+// How the devices of the emulated PC reach each other, and nothing more.
+//
+// Each device keeps its state in its own file; this header lists the few
+// hooks one device needs of another (the clock for the ports, the colour
+// table for the display read-back, the resets for the machine) so that no
+// device reaches into another's record. Neither the toolkit nor a host
+// includes it.
+//
+// Builds on: machine.h. State: none of its own.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/machine.h"
+
+// True once the machine has been reset at least once; every service checks
+// it so a program that never calls MachineReset still finds a powered-on PC.
+extern bool MachinePoweredOn;
+inline void MachineEnsurePoweredOn() {
+    if (!MachinePoweredOn) MachineReset();
+}
+
+// Power-on state of each device under the configuration.
+void ClockReset(const MachineConfig& config);
+void VideoReset(const MachineConfig& config);
+void DacReset();
+void PortsReset();
+void KeyboardReset();
+void MouseReset();
+void XmsReset(const MachineConfig& config);
+
+// The colour table, for the display read-back: 256 entries, 6 bits each.
+const uint8_t (&DacTable())[256][3];
+// True (once) when the colour table was written since the last call.
+bool DacTakeChanged();
+
+// Keyboard port byte and the count of its reads (a read is a program pass).
+uint8_t KeyboardPortByte();
+void DosClockReset(const MachineConfig& config);
+
+// The mode table as the adapter reports it.
+// Bytes per scan line of a mode (its own value, or the packed width).
+uint16_t VideoModeBytesPerLine(const MachineMode& mode);
+// Video memory one page of the mode takes (all four planes for planar modes).
+uint64_t VideoModePageBytes(const MachineMode& mode);
+// The 256-byte VBE mode information block of a mode on this adapter.
+void VideoFillModeInfo(const MachineMode& mode, uint16_t granularityKb, uint32_t videoMemoryBytes,
+                       uint8_t* block);
+
+// The glyph tables: 256 glyphs of 8, 14 or 16 rows, one byte per row.
+const uint8_t* FontGlyphs(int rows);

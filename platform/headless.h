@@ -1,0 +1,71 @@
+// The headless host: the emulated PC with no window, driven by a script.
+//
+// Tests and scripted runs link this host instead of the SDL window. Input
+// comes from a script of text lines; the displayed page can be read back as
+// pixels or written to a PPM file.
+//
+//   # comment                  blank lines and everything after # are ignored
+//   move X Y                   the mouse moves to (X, Y) (clamped to the driver's ranges)
+//   press left|right|middle    a button goes down
+//   release left|right|middle  a button comes up
+//   keydown SCAN [CHAR]        a key goes down: port 60h shows SCAN (set 1, the code after
+//                              any E0h prefix); the keystroke CHAR, SCAN enters the BIOS
+//                              buffer; without CHAR it enters as 0, SCAN, except for Shift,
+//                              Ctrl, Alt and the lock keys, which only show on the port
+//   keyup SCAN                 the key comes up: port 60h shows SCAN + 80h
+//   key SCAN [CHAR]            keydown, wait 1, keyup, wait 1
+//   click left|right|middle    press, wait 1, release, wait 1
+//   wait N                     N passes of the program see the input as it stands
+//   waitms N                   the clock moves on by at least N milliseconds
+//   clock manual|real          the clock from now on: moved by the host, or the host's own
+//   screenshot FILE            the displayed page is written to FILE as a binary PPM
+//   quit                       the text screen is restored and the program ends, status 0
+//
+// Numbers are decimal or 0x-prefixed hexadecimal. CHAR is one printable
+// character or a number (0x20 for a space, 0x1B for Escape, 0x0D for Enter).
+//
+// A pass is one read of port 60h: the program reads it once per pass of its
+// loop. A loop of the program's own that polls input without reading the
+// port (the drag loop, which watches only the mouse words) counts as one
+// pass every HEADLESS_POLLS_PER_PASS input reads, so a script never stalls
+// it. Script steps are carried out only at the start of a pass, so input
+// never changes in the middle of one.
+//
+// With the manual clock the host moves the clock on by HEADLESS_POLL_MICROS
+// at every input read, so a program waiting on the retrace bit or the DOS
+// clock goes on; with the host clock it sleeps briefly when nothing is due.
+//
+// A script loaded from the file named by VESADEMO_SCRIPT (read at the first
+// input read of a program) ends the program like a closed window after its
+// last step and HEADLESS_IDLE_PASSES_AT_END idle passes; a script loaded
+// from a string just stops feeding input at its end. Without a script the
+// host has no input.
+//
+// Builds on: machine.h, host.h. State: the script and its position.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr const char* HEADLESS_SCRIPT_VARIABLE = "VESADEMO_SCRIPT";
+inline constexpr uint32_t HEADLESS_POLLS_PER_PASS = 1000;
+inline constexpr uint64_t HEADLESS_POLL_MICROS = 100;
+inline constexpr uint32_t HEADLESS_IDLE_PASSES_AT_END = 100;
+
+// Replaces the script (and starts it over). On a line that does not parse the
+// script is left empty, false is returned and error says "line N: ...".
+bool HeadlessLoadScript(const std::string& text, std::string* error = nullptr);
+bool HeadlessLoadScriptFile(const std::string& path, std::string* error = nullptr);
+// After the last step: end the program (text screen, exit status 0) once
+// idlePasses more passes went by, or (false) simply stop feeding input.
+void HeadlessSetQuitAtEnd(bool quit, uint32_t idlePasses = HEADLESS_IDLE_PASSES_AT_END);
+// Every step of the script has been carried out (true without a script).
+bool HeadlessScriptFinished();
+// Passes seen since the script was loaded.
+uint32_t HeadlessPassCount();
+
+// The displayed page as width x height 0x00RRGGBB pixels (MachineReadDisplay).
+std::vector<uint32_t> HeadlessDisplayPixels();
+// Writes the displayed page as a binary PPM; false when the file cannot be written.
+bool HeadlessWritePpm(const std::string& path);

@@ -1,0 +1,372 @@
+// The headless host: no window; input from a script, the picture read back
+// on request. See headless.h for the script's lines and their timing.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/headless.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "platform/platform.h"
+
+// ---- State ----------------------------------------------------------------------
+
+namespace {
+
+enum class StepKind { Move, Buttons, KeyDown, KeyUp, WaitPasses, WaitMicros, ClockManual, ClockReal, Screenshot, Quit };
+
+struct Step {
+    StepKind kind;
+    int a, b;          // move: x, y; buttons: the button bit and 1 for down; keys: scan, character or -1
+    std::string text;  // screenshot: the file
+};
+
+struct HeadlessState {
+    std::vector<Step> steps;
+    size_t next;
+    bool waitArmed;
+    uint64_t waitUntil;  // a pass count or a clock time, by the step
+    uint32_t passes;
+    uint32_t lastPortReads;
+    uint32_t pollsSinceRead;
+    bool quitAtEnd;
+    uint32_t idlePassesAtEnd;
+    uint32_t passesAtEnd;  // the pass count when the last step was done
+    bool environmentChecked;
+    bool inService;
+};
+
+HeadlessState host = {{}, 0, false, 0, 0, 0, 0, false, HEADLESS_IDLE_PASSES_AT_END, 0, false, false};
+
+// Keys that only ever show on port 60h: Ctrl, the Shifts, Alt and the three locks.
+bool IsShiftLikeKey(int scan) {
+    switch (scan) {
+        case 0x1D: case 0x2A: case 0x36: case 0x38: case 0x3A: case 0x45: case 0x46: return true;
+        default: return false;
+    }
+}
+
+// ---- Parsing --------------------------------------------------------------------------
+
+bool ParseNumber(const std::string& token, long& value) {
+    if (token.empty()) return false;
+    const char* digits = token.c_str();
+    int base = 10;
+    if (token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) {
+        digits += 2;
+        base = 16;
+    }
+    char* end = nullptr;
+    value = std::strtol(digits, &end, base);
+    return end != digits && *end == '\0';
+}
+
+bool ParseButton(const std::string& token, int& bit) {
+    if (token == "left") bit = MOUSE_BUTTON_LEFT;
+    else if (token == "right") bit = MOUSE_BUTTON_RIGHT;
+    else if (token == "middle") bit = MOUSE_BUTTON_MIDDLE;
+    else return false;
+    return true;
+}
+
+// One printable character stands for itself; anything longer is a number.
+bool ParseCharacter(const std::string& token, int& character) {
+    if (token.size() == 1) {
+        character = static_cast<unsigned char>(token[0]);
+        return true;
+    }
+    long value;
+    if (!ParseNumber(token, value) || value < 0 || value > 255) return false;
+    character = static_cast<int>(value);
+    return true;
+}
+
+bool ParseScan(const std::string& token, int& scan) {
+    long value;
+    if (!ParseNumber(token, value) || value < 1 || value > 0x7F) return false;
+    scan = static_cast<int>(value);
+    return true;
+}
+
+// Appends the steps of one line; false with a reason when it does not parse.
+bool ParseLine(const std::vector<std::string>& words, std::vector<Step>& steps, std::string& reason) {
+    const std::string& command = words[0];
+    size_t arguments = words.size() - 1;
+    long number = 0;
+    int scan = 0, character = -1, button = 0;
+    if (command == "move") {
+        long x, y;
+        if (arguments != 2 || !ParseNumber(words[1], x) || !ParseNumber(words[2], y)) {
+            reason = "move needs X and Y";
+            return false;
+        }
+        steps.push_back({StepKind::Move, static_cast<int>(x), static_cast<int>(y), {}});
+    } else if (command == "press" || command == "release" || command == "click") {
+        if (arguments != 1 || !ParseButton(words[1], button)) {
+            reason = command + " needs left, right or middle";
+            return false;
+        }
+        if (command != "release") steps.push_back({StepKind::Buttons, button, 1, {}});
+        if (command == "click") steps.push_back({StepKind::WaitPasses, 1, 0, {}});
+        if (command != "press") steps.push_back({StepKind::Buttons, button, 0, {}});
+        if (command == "click") steps.push_back({StepKind::WaitPasses, 1, 0, {}});
+    } else if (command == "keydown" || command == "key") {
+        if (arguments < 1 || arguments > 2 || !ParseScan(words[1], scan) ||
+            (arguments == 2 && !ParseCharacter(words[2], character))) {
+            reason = command + " needs a scan code 1 to 7Fh and an optional character";
+            return false;
+        }
+        steps.push_back({StepKind::KeyDown, scan, character, {}});
+        if (command == "key") {
+            steps.push_back({StepKind::WaitPasses, 1, 0, {}});
+            steps.push_back({StepKind::KeyUp, scan, -1, {}});
+            steps.push_back({StepKind::WaitPasses, 1, 0, {}});
+        }
+    } else if (command == "keyup") {
+        if (arguments != 1 || !ParseScan(words[1], scan)) {
+            reason = "keyup needs a scan code 1 to 7Fh";
+            return false;
+        }
+        steps.push_back({StepKind::KeyUp, scan, -1, {}});
+    } else if (command == "wait" || command == "waitms") {
+        if (arguments != 1 || !ParseNumber(words[1], number) || number < 0) {
+            reason = command + " needs a count of 0 or more";
+            return false;
+        }
+        steps.push_back({command == "wait" ? StepKind::WaitPasses : StepKind::WaitMicros, static_cast<int>(number), 0, {}});
+    } else if (command == "clock") {
+        if (arguments != 1 || (words[1] != "manual" && words[1] != "real")) {
+            reason = "clock needs manual or real";
+            return false;
+        }
+        steps.push_back({words[1] == "manual" ? StepKind::ClockManual : StepKind::ClockReal, 0, 0, {}});
+    } else if (command == "screenshot") {
+        if (arguments != 1) {
+            reason = "screenshot needs one file name";
+            return false;
+        }
+        steps.push_back({StepKind::Screenshot, 0, 0, words[1]});
+    } else if (command == "quit") {
+        if (arguments != 0) {
+            reason = "quit takes nothing";
+            return false;
+        }
+        steps.push_back({StepKind::Quit, 0, 0, {}});
+    } else {
+        reason = "unknown command '" + command + "'";
+        return false;
+    }
+    return true;
+}
+
+// ---- Running ----------------------------------------------------------------------------
+
+[[noreturn]] void EndProgram() {
+    // As a closed window does: back to the text screen, then a clean exit.
+    BiosTextScreen(80);
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+uint16_t currentButtons = 0;
+
+void PerformStep(const Step& step) {
+    switch (step.kind) {
+        case StepKind::Move:
+            MachineMouseMoveTo(step.a, step.b);
+            break;
+        case StepKind::Buttons:
+            currentButtons = static_cast<uint16_t>(step.b ? currentButtons | step.a : currentButtons & ~step.a);
+            MachineMouseButtons(currentButtons);
+            break;
+        case StepKind::KeyDown:
+            MachineKeyScan(static_cast<uint8_t>(step.a), true);
+            if (step.b >= 0) {
+                MachineKeyStroke(static_cast<uint8_t>(step.b), static_cast<uint8_t>(step.a));
+            } else if (!IsShiftLikeKey(step.a)) {
+                MachineKeyStroke(0, static_cast<uint8_t>(step.a));
+            }
+            break;
+        case StepKind::KeyUp:
+            MachineKeyScan(static_cast<uint8_t>(step.a), false);
+            break;
+        case StepKind::ClockManual:
+            ClockSetManual(true);
+            break;
+        case StepKind::ClockReal:
+            ClockSetManual(false);
+            break;
+        case StepKind::Screenshot:
+            if (!HeadlessWritePpm(step.text)) std::fprintf(stderr, "headless: cannot write %s\n", step.text.c_str());
+            break;
+        case StepKind::Quit:
+            EndProgram();
+        case StepKind::WaitPasses:
+        case StepKind::WaitMicros:
+            break;
+    }
+}
+
+// True while a wait step holds the script.
+bool Waiting(const Step& step) {
+    if (!host.waitArmed) {
+        host.waitArmed = true;
+        host.waitUntil = step.kind == StepKind::WaitPasses ? host.passes + static_cast<uint64_t>(step.a)
+                                                           : ClockMicros() + static_cast<uint64_t>(step.a) * 1000u;
+    }
+    uint64_t now = step.kind == StepKind::WaitPasses ? host.passes : ClockMicros();
+    if (now < host.waitUntil) return true;
+    host.waitArmed = false;
+    return false;
+}
+
+// Carries out the steps due at the start of a pass; true when the script has more to do.
+bool RunDueSteps() {
+    while (host.next < host.steps.size()) {
+        const Step& step = host.steps[host.next];
+        if ((step.kind == StepKind::WaitPasses || step.kind == StepKind::WaitMicros) && Waiting(step)) return true;
+        host.next++;
+        PerformStep(step);
+        if (host.next == host.steps.size()) host.passesAtEnd = host.passes;
+    }
+    return false;
+}
+
+void LoadFromEnvironment() {
+    host.environmentChecked = true;
+    if (!host.steps.empty()) return;
+    const char* path = std::getenv(HEADLESS_SCRIPT_VARIABLE);
+    if (path == nullptr || *path == '\0') return;
+    std::string error;
+    if (!HeadlessLoadScriptFile(path, &error)) {
+        std::fprintf(stderr, "headless: script %s: %s\n", path, error.c_str());
+        std::exit(2);
+    }
+    host.quitAtEnd = true;
+}
+
+}  // namespace
+
+// ---- Script -----------------------------------------------------------------------------
+
+bool HeadlessLoadScript(const std::string& text, std::string* error) {
+    std::vector<Step> steps;
+    std::istringstream lines(text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(lines, line)) {
+        lineNumber++;
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream wordStream(line);
+        std::vector<std::string> words;
+        for (std::string word; wordStream >> word;) words.push_back(word);
+        if (words.empty()) continue;
+        std::string reason;
+        if (!ParseLine(words, steps, reason)) {
+            if (error != nullptr) *error = "line " + std::to_string(lineNumber) + ": " + reason;
+            steps.clear();
+            host.steps.clear();
+            host.next = 0;
+            return false;
+        }
+    }
+    host.steps = std::move(steps);
+    host.next = 0;
+    host.waitArmed = false;
+    host.passes = 0;
+    host.passesAtEnd = 0;
+    host.pollsSinceRead = 0;
+    host.lastPortReads = MachineKeyboardPortReads();
+    host.environmentChecked = true;
+    currentButtons = 0;
+    return true;
+}
+
+bool HeadlessLoadScriptFile(const std::string& path, std::string* error) {
+    std::ifstream file(path);
+    if (!file) {
+        if (error != nullptr) *error = "cannot read the file";
+        return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    return HeadlessLoadScript(text.str(), error);
+}
+
+void HeadlessSetQuitAtEnd(bool quit, uint32_t idlePasses) {
+    host.quitAtEnd = quit;
+    host.idlePassesAtEnd = idlePasses;
+}
+
+bool HeadlessScriptFinished() { return host.next >= host.steps.size(); }
+
+uint32_t HeadlessPassCount() { return host.passes; }
+
+// ---- Picture ----------------------------------------------------------------------------
+
+std::vector<uint32_t> HeadlessDisplayPixels() {
+    MachineDisplay display = MachineDisplayState();
+    std::vector<uint32_t> pixels(static_cast<size_t>(display.width) * display.height);
+    if (!pixels.empty()) MachineReadDisplay(pixels.data(), display.width);
+    return pixels;
+}
+
+bool HeadlessWritePpm(const std::string& path) {
+    MachineDisplay display = MachineDisplayState();
+    std::vector<uint32_t> pixels = HeadlessDisplayPixels();
+    std::string bytes = "P6\n" + std::to_string(display.width) + " " + std::to_string(display.height) + "\n255\n";
+    size_t header = bytes.size();
+    bytes.resize(header + pixels.size() * 3);
+    for (size_t i = 0; i < pixels.size(); i++) {
+        bytes[header + 3 * i] = static_cast<char>(pixels[i] >> 16);
+        bytes[header + 3 * i + 1] = static_cast<char>(pixels[i] >> 8);
+        bytes[header + 3 * i + 2] = static_cast<char>(pixels[i]);
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
+}
+
+// ---- What the devices ask of the host ------------------------------------------------------
+
+void HostService() {
+    // Steps run machine services that read input themselves; those reads must not recurse here.
+    if (host.inService) return;
+    host.inService = true;
+    if (!host.environmentChecked) LoadFromEnvironment();
+    const MachineConfig& config = MachineCurrentConfig();
+    if (config.manualClock) ClockAdvanceMicros(HEADLESS_POLL_MICROS);
+
+    uint32_t reads = MachineKeyboardPortReads();
+    bool passStart = false;
+    if (reads != host.lastPortReads) {
+        host.lastPortReads = reads;
+        host.pollsSinceRead = 0;
+        passStart = true;
+    } else if (++host.pollsSinceRead >= HEADLESS_POLLS_PER_PASS) {
+        host.pollsSinceRead = 0;
+        passStart = true;
+    }
+    if (passStart) {
+        host.passes++;
+        bool busy = RunDueSteps();
+        bool ended = !busy && host.next >= host.steps.size();
+        if (ended && host.quitAtEnd && !host.steps.empty() && host.passes - host.passesAtEnd >= host.idlePassesAtEnd) {
+            EndProgram();
+        }
+        // Nothing due: with the host's clock, give the core back for a moment.
+        bool waitingOnClock = busy && host.steps[host.next].kind == StepKind::WaitMicros;
+        if (!MachineCurrentConfig().manualClock && (!busy || waitingOnClock)) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    }
+    host.inService = false;
+}
+
+void HostDisplayModeChanged() {}
+
+void HostMouseWarped(int, int) {}

@@ -1,0 +1,438 @@
+// The display adapter and its video BIOS: VBE services, the standard mode
+// set, the text screen, the font service and the 64 KB window at A000h.
+//
+// Video memory is one linear array followed by a 64 KB guard, so a window
+// that starts inside video memory always has 65,536 bytes behind it; a
+// window placed past the end shows a scratch area instead. Either way no
+// pointer the adapter hands out can lead outside host memory.
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/devices.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "platform/platform.h"
+
+// ---- State ----------------------------------------------------------------------
+
+namespace {
+
+constexpr uint16_t MODE_TEXT_40 = 0x01;
+constexpr uint16_t MODE_TEXT_80 = 0x03;
+constexpr uint16_t MODE_VGA_PLANAR = 0x12;
+constexpr uint16_t MODE_VGA_256 = 0x13;
+
+// VBE status words: success, function failed; an absent VBE leaves AX as it was passed.
+constexpr uint16_t VBE_FAILED = 0x014F;
+constexpr uint16_t VBE_SET_MODE_KEEP_MEMORY = 0x8000;
+constexpr uint16_t VBE_SET_MODE_LINEAR = 0x4000;
+constexpr uint8_t BIOS_SET_MODE_KEEP_MEMORY = 0x80;
+
+struct AdapterState {
+    bool vbePresent;
+    uint32_t memoryBytes;
+    uint16_t granularityKb;
+    std::vector<MachineMode> modes;  // the offered modes: those that fit video memory
+    uint8_t* memory;                 // memoryBytes + the guard, zeroed at power-on
+    uint64_t touchedBytes;           // extent ever reachable through a window, cleared by a mode set
+    bool graphics;
+    uint16_t modeNumber;
+    uint16_t textColumns;
+    MachineMode mode;  // the graphics mode showing
+    uint16_t windowPosition[2];
+    uint8_t* window;  // where window A points now
+    uint16_t startX, startY;
+    uint32_t biosCalls, windowCalls;
+    bool displayChanged;                // a mode, start or colour change since the last check
+    std::vector<uint8_t> shownCopy;     // the displayed bytes at the last check
+    uint64_t shownOffset;
+};
+
+AdapterState adapter;
+// What a window past video memory shows: its contents mean nothing.
+alignas(64) uint8_t scratchWindow[VIDEO_WINDOW_BYTES];
+
+// ---- Helpers ------------------------------------------------------------------------
+
+const MachineMode* FindMode(uint16_t number) {
+    for (const MachineMode& mode : adapter.modes) {
+        if (mode.number == number) return &mode;
+    }
+    return nullptr;
+}
+
+void PlaceWindow() {
+    uint64_t start = static_cast<uint64_t>(adapter.windowPosition[0]) * adapter.granularityKb * 1024u;
+    if (start < adapter.memoryBytes) {
+        adapter.window = adapter.memory + start;
+        uint64_t end = start + VIDEO_WINDOW_BYTES;
+        if (end > adapter.touchedBytes) adapter.touchedBytes = end;
+    } else {
+        adapter.window = scratchWindow;
+    }
+}
+
+void ClearVideoMemory() {
+    uint64_t bytes = adapter.touchedBytes;
+    uint64_t limit = static_cast<uint64_t>(adapter.memoryBytes) + VIDEO_WINDOW_BYTES;
+    if (bytes > limit) bytes = limit;
+    std::memset(adapter.memory, 0, bytes);
+    adapter.touchedBytes = 0;
+}
+
+void EnterMode(const MachineMode& mode, bool graphics, uint16_t textColumns, bool clear) {
+    adapter.graphics = graphics;
+    adapter.modeNumber = mode.number;
+    adapter.mode = mode;
+    adapter.textColumns = textColumns;
+    adapter.windowPosition[0] = 0;
+    adapter.windowPosition[1] = 0;
+    adapter.startX = 0;
+    adapter.startY = 0;
+    if (clear) ClearVideoMemory();
+    PlaceWindow();
+    adapter.displayChanged = true;
+    HostDisplayModeChanged();
+}
+
+MachineMode TextMode(uint16_t columns) {
+    MachineMode mode{};
+    mode.number = columns == 40 ? MODE_TEXT_40 : MODE_TEXT_80;
+    mode.width = static_cast<uint16_t>(columns * 8);
+    mode.height = 400;
+    return mode;
+}
+
+MachineMode StandardMode(uint16_t number) {
+    MachineMode mode = number == MODE_VGA_256 ? MachineMakeMode(MODE_VGA_256, 320, 200, 8)
+                                              : MachineMakeMode(MODE_VGA_PLANAR, 640, 480, 4);
+    mode.bytesPerScanLine = VideoModeBytesPerLine(mode);
+    return mode;
+}
+
+// The standard BIOS modes: 00h to 03h and 07h text, 12h and 13h graphics.
+bool SetStandardMode(uint8_t number, bool clear) {
+    switch (number) {
+        case 0x00:
+        case 0x01:
+            EnterMode(TextMode(40), false, 40, clear);
+            return true;
+        case 0x02:
+        case 0x03:
+        case 0x07:
+            EnterMode(TextMode(80), false, 80, clear);
+            return true;
+        case MODE_VGA_PLANAR:
+        case MODE_VGA_256:
+            EnterMode(StandardMode(number), true, 0, clear);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void PutWord(uint8_t* block, int offset, uint16_t value) {
+    block[offset] = static_cast<uint8_t>(value);
+    block[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void PutDword(uint8_t* block, int offset, uint32_t value) {
+    PutWord(block, offset, static_cast<uint16_t>(value));
+    PutWord(block, offset + 2, static_cast<uint16_t>(value >> 16));
+}
+
+}  // namespace
+
+// ---- Power-on -----------------------------------------------------------------------
+
+void VideoReset(const MachineConfig& config) {
+    std::free(adapter.memory);
+    adapter = AdapterState{};
+    adapter.vbePresent = config.vbePresent;
+    adapter.memoryBytes = config.videoMemoryBytes;
+    uint16_t granularity = config.windowGranularityKb;
+    adapter.granularityKb = (granularity == 0 || granularity > 64) ? 64 : granularity;
+    // calloc hands back zeroed pages lazily, so a large video memory costs nothing until written.
+    adapter.memory = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(adapter.memoryBytes) + VIDEO_WINDOW_BYTES, 1));
+    if (adapter.memory == nullptr) std::abort();
+    for (const MachineMode& mode : config.modes) {
+        if (VideoModePageBytes(mode) <= adapter.memoryBytes) adapter.modes.push_back(mode);
+    }
+    adapter.graphics = false;
+    adapter.modeNumber = MODE_TEXT_80;
+    adapter.mode = TextMode(80);
+    adapter.textColumns = 80;
+    PlaceWindow();
+    adapter.displayChanged = true;
+}
+
+// ---- VBE ----------------------------------------------------------------------------
+
+// 4F00h: return VBE controller information.
+uint16_t VbeControllerInfo(uint8_t* block) {
+    MachineEnsurePoweredOn();
+    adapter.biosCalls++;
+    if (!adapter.vbePresent || block == nullptr) return 0x4F00;
+    std::memset(block, 0, VBE_BLOCK_BYTES);
+    std::memcpy(block, "VESA", 4);
+    PutWord(block, 4, 0x0200);
+    // The far pointers name a ROM area of the adapter that nothing here reads:
+    // the toolkit probes mode numbers instead of walking the list.
+    PutDword(block, 6, 0xC0000000u);   // OEM string at C000:0000
+    PutDword(block, 10, 0);            // capabilities: fixed 6-bit DAC, VGA compatible
+    PutDword(block, 14, 0xC0000100u);  // mode list at C000:0100
+    uint32_t units = adapter.memoryBytes / 65536u;
+    PutWord(block, 18, static_cast<uint16_t>(units > 0xFFFF ? 0xFFFF : units));
+    return VBE_OK;
+}
+
+// 4F01h: return VBE mode information.
+uint16_t VbeModeInfo(uint16_t mode, uint8_t* block) {
+    MachineEnsurePoweredOn();
+    adapter.biosCalls++;
+    if (!adapter.vbePresent || block == nullptr) return 0x4F01;
+    const MachineMode* found = FindMode(mode);
+    if (found == nullptr) return VBE_FAILED;
+    VideoFillModeInfo(*found, adapter.granularityKb, adapter.memoryBytes, block);
+    return VBE_OK;
+}
+
+// 4F02h: set VBE mode; numbers below 100h go to the standard mode set.
+uint16_t VbeSetMode(uint16_t mode) {
+    MachineEnsurePoweredOn();
+    adapter.biosCalls++;
+    if (!adapter.vbePresent) return 0x4F02;
+    if (mode & VBE_SET_MODE_LINEAR) return VBE_FAILED;  // no linear frame buffer here
+    bool clear = (mode & VBE_SET_MODE_KEEP_MEMORY) == 0;
+    uint16_t number = mode & 0x3FFF;
+    if (number < 0x100) return SetStandardMode(static_cast<uint8_t>(number), clear) ? VBE_OK : VBE_FAILED;
+    const MachineMode* found = FindMode(number);
+    if (found == nullptr) return VBE_FAILED;
+    MachineMode shown = *found;
+    shown.bytesPerScanLine = VideoModeBytesPerLine(*found);
+    EnterMode(shown, true, 0, clear);
+    return VBE_OK;
+}
+
+// 4F03h: return current VBE mode.
+uint16_t VbeCurrentMode() {
+    MachineEnsurePoweredOn();
+    adapter.biosCalls++;
+    return adapter.modeNumber;
+}
+
+// 4F05h: display window control (set). Both windows are kept, window A is the one mapped.
+uint16_t VbeSetWindow(uint8_t window, uint16_t position) {
+    MachineEnsurePoweredOn();
+    adapter.biosCalls++;
+    adapter.windowCalls++;
+    if (!adapter.vbePresent) return 0x4F05;
+    if (window > 1) return VBE_FAILED;
+    adapter.windowPosition[window] = position;
+    if (window == 0) PlaceWindow();
+    return VBE_OK;
+}
+
+// 4F07h: set display start (BL = 0, no wait for the retrace).
+uint16_t VbeSetDisplayStart(uint16_t x, uint16_t y) {
+    MachineEnsurePoweredOn();
+    adapter.biosCalls++;
+    if (!adapter.vbePresent) return 0x4F07;
+    adapter.startX = x;
+    adapter.startY = y;
+    adapter.displayChanged = true;
+    return VBE_OK;
+}
+
+// ---- Standard video BIOS --------------------------------------------------------------
+
+// AH=00h: set video mode (AL bit 7 keeps video memory).
+void BiosSetVideoMode(uint8_t mode) {
+    MachineEnsurePoweredOn();
+    adapter.biosCalls++;
+    SetStandardMode(mode & 0x7F, (mode & BIOS_SET_MODE_KEEP_MEMORY) == 0);
+}
+
+// AX=1130h: get font information.
+const uint8_t* BiosFontTable(uint8_t bh) {
+    MachineEnsurePoweredOn();
+    adapter.biosCalls++;
+    switch (bh) {
+        case 0x02: return FontGlyphs(14);
+        case 0x03: return FontGlyphs(8);
+        default: return FontGlyphs(16);
+    }
+}
+
+void BiosTextScreen(uint8_t columns) {
+    MachineEnsurePoweredOn();
+    adapter.biosCalls++;
+    SetStandardMode(columns == 40 ? 0x01 : 0x03, true);
+}
+
+uint8_t* VideoWindow() {
+    MachineEnsurePoweredOn();
+    return adapter.window;
+}
+
+// ---- Display read-back, for hosts ------------------------------------------------------------
+
+namespace {
+
+// One converter per pixel format; each turns count pixels of a row into 0x00RRGGBB.
+void ConvertRow8(const uint8_t* src, uint32_t* dst, size_t count, const uint32_t* palette) {
+    for (size_t i = 0; i < count; i++) dst[i] = palette[src[i]];
+}
+
+void ConvertRow15(const uint8_t* src, uint32_t* dst, size_t count, const uint32_t*) {
+    for (size_t i = 0; i < count; i++) {
+        uint32_t p = src[2 * i] | (src[2 * i + 1] << 8);
+        uint32_t r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
+        dst[i] = ((r << 3 | r >> 2) << 16) | ((g << 3 | g >> 2) << 8) | (b << 3 | b >> 2);
+    }
+}
+
+void ConvertRow16(const uint8_t* src, uint32_t* dst, size_t count, const uint32_t*) {
+    for (size_t i = 0; i < count; i++) {
+        uint32_t p = src[2 * i] | (src[2 * i + 1] << 8);
+        uint32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+        dst[i] = ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+    }
+}
+
+void ConvertRow24(const uint8_t* src, uint32_t* dst, size_t count, const uint32_t*) {
+    for (size_t i = 0; i < count; i++) {
+        dst[i] = src[3 * i] | (src[3 * i + 1] << 8) | (static_cast<uint32_t>(src[3 * i + 2]) << 16);
+    }
+}
+
+// The 32-bit path is a masked copy: it is what a host converts 60 times a second.
+void ConvertRow32(const uint8_t* src, uint32_t* dst, size_t count, const uint32_t*) {
+    for (size_t i = 0; i < count; i++) {
+        uint32_t p;
+        std::memcpy(&p, src + 4 * i, 4);
+        dst[i] = p & 0x00FFFFFFu;
+    }
+}
+
+using RowConverter = void (*)(const uint8_t*, uint32_t*, size_t, const uint32_t*);
+
+uint32_t BytesPerPixel(uint8_t bits) { return bits == 32 ? 4 : bits == 24 ? 3 : bits >= 15 ? 2 : 1; }
+
+// Byte offset of the displayed page's first pixel and its size in bytes.
+uint64_t ShownOffset() {
+    const MachineMode& mode = adapter.mode;
+    uint64_t x = mode.bitsPerPixel == 4 ? adapter.startX / 8u : adapter.startX * BytesPerPixel(mode.bitsPerPixel);
+    return static_cast<uint64_t>(adapter.startY) * mode.bytesPerScanLine + x;
+}
+
+uint64_t ShownBytes() { return static_cast<uint64_t>(adapter.mode.bytesPerScanLine) * adapter.mode.height; }
+
+}  // namespace
+
+MachineDisplay MachineDisplayState() {
+    MachineEnsurePoweredOn();
+    MachineDisplay display{};
+    display.graphics = adapter.graphics;
+    display.mode = adapter.modeNumber;
+    display.width = adapter.mode.width;
+    display.height = adapter.mode.height;
+    display.bitsPerPixel = adapter.graphics ? adapter.mode.bitsPerPixel : 0;
+    display.bytesPerScanLine = adapter.graphics ? adapter.mode.bytesPerScanLine : 0;
+    display.startX = adapter.startX;
+    display.startY = adapter.startY;
+    display.textColumns = adapter.graphics ? 0 : adapter.textColumns;
+    return display;
+}
+
+// The text screen's characters are the host terminal's business, and 4-bit
+// planar pages cannot be told apart through a single window: both read black.
+void MachineReadDisplay(uint32_t* dst, size_t pitchPixels) {
+    MachineEnsurePoweredOn();
+    const MachineMode& mode = adapter.mode;
+    size_t width = mode.width;
+    RowConverter convert = nullptr;
+    if (adapter.graphics) {
+        switch (mode.bitsPerPixel) {
+            case 8: convert = ConvertRow8; break;
+            case 15: convert = ConvertRow15; break;
+            case 16: convert = ConvertRow16; break;
+            case 24: convert = ConvertRow24; break;
+            case 32: convert = ConvertRow32; break;
+            default: break;
+        }
+    }
+    uint32_t palette[256];
+    if (convert == ConvertRow8) {
+        const uint8_t(&dac)[256][3] = DacTable();
+        for (int i = 0; i < 256; i++) {
+            uint32_t r = dac[i][0], g = dac[i][1], b = dac[i][2];
+            palette[i] = ((r << 2 | r >> 4) << 16) | ((g << 2 | g >> 4) << 8) | (b << 2 | b >> 4);
+        }
+    }
+    uint32_t bytesPerPixel = BytesPerPixel(mode.bitsPerPixel);
+    uint64_t rowOffset = ShownOffset();
+    for (size_t y = 0; y < mode.height; y++, rowOffset += mode.bytesPerScanLine) {
+        uint32_t* row = dst + y * pitchPixels;
+        size_t shown = 0;
+        if (convert != nullptr && rowOffset < adapter.memoryBytes) {
+            uint64_t available = (adapter.memoryBytes - rowOffset) / bytesPerPixel;
+            shown = available < width ? static_cast<size_t>(available) : width;
+            convert(adapter.memory + rowOffset, row, shown, palette);
+        }
+        if (shown < width) std::memset(row + shown, 0, (width - shown) * sizeof(uint32_t));
+    }
+}
+
+// Writes through the window cannot be seen as they happen (the window is a
+// raw pointer), so the displayed bytes are compared with a copy taken at the
+// last call; mode, display start and colour-table changes count as well.
+bool MachineDisplayChanged() {
+    MachineEnsurePoweredOn();
+    bool changed = adapter.displayChanged;
+    changed = DacTakeChanged() || changed;
+    adapter.displayChanged = false;
+    uint64_t offset = ShownOffset();
+    uint64_t bytes = adapter.graphics ? ShownBytes() : 0;
+    if (offset >= adapter.memoryBytes) bytes = 0;
+    else if (bytes > adapter.memoryBytes - offset) bytes = adapter.memoryBytes - offset;
+    const uint8_t* shown = adapter.memory + offset;
+    if (offset != adapter.shownOffset || bytes != adapter.shownCopy.size()) {
+        changed = true;
+        adapter.shownOffset = offset;
+        adapter.shownCopy.assign(shown, shown + bytes);
+    } else if (bytes > 0 && std::memcmp(adapter.shownCopy.data(), shown, bytes) != 0) {
+        changed = true;
+        std::memcpy(adapter.shownCopy.data(), shown, bytes);
+    }
+    return changed;
+}
+
+// ---- Inspection ----------------------------------------------------------------------
+
+uint8_t* MachineVideoMemory() {
+    MachineEnsurePoweredOn();
+    // A test may write anywhere now: the next mode set clears all of it.
+    adapter.touchedBytes = static_cast<uint64_t>(adapter.memoryBytes) + VIDEO_WINDOW_BYTES;
+    return adapter.memory;
+}
+
+size_t MachineVideoMemoryBytes() {
+    MachineEnsurePoweredOn();
+    return adapter.memoryBytes;
+}
+
+uint32_t MachineBiosCallCount() {
+    MachineEnsurePoweredOn();
+    return adapter.biosCalls;
+}
+
+uint32_t MachineWindowCallCount() {
+    MachineEnsurePoweredOn();
+    return adapter.windowCalls;
+}
+
+uint16_t MachineWindowPosition(uint8_t window) {
+    MachineEnsurePoweredOn();
+    return adapter.windowPosition[window > 1 ? 1 : window];
+}

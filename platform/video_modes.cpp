@@ -1,0 +1,188 @@
+// The adapter's mode table and its VBE mode information blocks.
+//
+// The default table offers every preset resolution of the toolkit at 8, 15,
+// 16, 24 and 32 bits, under the VESA numbers where the standard has one and
+// under numbers of our own from 120h upwards otherwise (all below 400h, the
+// end of the range a mode search probes), plus the three standard 4-bit
+// planar modes. Masks follow what real adapters report: 5:5:5 with one
+// reserved bit on top for 15 bits, 5:6:5 for 16, 8:8:8 for 24, and 8:8:8
+// with an 8-bit reserved byte on top for 32.
+#include <cstring>
+
+#include "platform/devices.h"
+#include "platform/machine.h"
+
+namespace {
+
+struct Resolution {
+    uint16_t width, height;
+};
+
+// The toolkit's preset resolutions, in the order its presets list them.
+constexpr Resolution PRESET_RESOLUTIONS[] = {
+    {320, 200},  {320, 240},   {320, 400},   {320, 480},   {400, 300},   {512, 384},   {640, 350},
+    {640, 400},  {640, 480},   {720, 480},   {720, 576},   {800, 600},   {1024, 768},  {1152, 864},
+    {1280, 960}, {1280, 1024}, {1600, 1200}, {1920, 1080}, {1920, 1200}, {1920, 1440}, {2048, 1536},
+};
+
+constexpr uint8_t DEPTHS[] = {8, 15, 16, 24, 32};
+
+struct StandardMode {
+    uint16_t number, width, height;
+    uint8_t bits;
+};
+
+// The VESA-defined numbers (text modes 108h to 10Ch are not offered).
+constexpr StandardMode STANDARD_MODES[] = {
+    {0x100, 640, 400, 8},    {0x101, 640, 480, 8},    {0x102, 800, 600, 4},    {0x103, 800, 600, 8},
+    {0x104, 1024, 768, 4},   {0x105, 1024, 768, 8},   {0x106, 1280, 1024, 4},  {0x107, 1280, 1024, 8},
+    {0x10D, 320, 200, 15},   {0x10E, 320, 200, 16},   {0x10F, 320, 200, 24},   {0x110, 640, 480, 15},
+    {0x111, 640, 480, 16},   {0x112, 640, 480, 24},   {0x113, 800, 600, 15},   {0x114, 800, 600, 16},
+    {0x115, 800, 600, 24},   {0x116, 1024, 768, 15},  {0x117, 1024, 768, 16},  {0x118, 1024, 768, 24},
+    {0x119, 1280, 1024, 15}, {0x11A, 1280, 1024, 16}, {0x11B, 1280, 1024, 24},
+};
+
+constexpr uint16_t FIRST_OWN_MODE = 0x120;
+
+// ModeAttributes: supported, optional information present, colour, graphics.
+constexpr uint16_t MODE_ATTRIBUTES = 0x001B;
+// Window attributes: exists, readable, writable.
+constexpr uint8_t WINDOW_ATTRIBUTES = 0x07;
+constexpr uint16_t WINDOW_SEGMENT = 0xA000;
+
+void PutWord(uint8_t* block, int offset, uint16_t value) {
+    block[offset] = static_cast<uint8_t>(value);
+    block[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+int StandardNumber(uint16_t width, uint16_t height, uint8_t bits) {
+    for (const StandardMode& mode : STANDARD_MODES) {
+        if (mode.width == width && mode.height == height && mode.bits == bits) return mode.number;
+    }
+    return -1;
+}
+
+}  // namespace
+
+MachineMode MachineMakeMode(uint16_t number, uint16_t width, uint16_t height, uint8_t bitsPerPixel) {
+    MachineMode mode{};
+    mode.number = number;
+    mode.width = width;
+    mode.height = height;
+    mode.bitsPerPixel = bitsPerPixel;
+    switch (bitsPerPixel) {
+        case 4:
+            mode.memoryModel = MEMORY_MODEL_PLANAR;
+            break;
+        case 8:
+            mode.memoryModel = MEMORY_MODEL_PACKED;
+            break;
+        case 15:
+            mode.memoryModel = MEMORY_MODEL_DIRECT;
+            mode.redSize = 5, mode.redPosition = 10;
+            mode.greenSize = 5, mode.greenPosition = 5;
+            mode.blueSize = 5, mode.bluePosition = 0;
+            mode.reservedSize = 1, mode.reservedPosition = 15;
+            break;
+        case 16:
+            mode.memoryModel = MEMORY_MODEL_DIRECT;
+            mode.redSize = 5, mode.redPosition = 11;
+            mode.greenSize = 6, mode.greenPosition = 5;
+            mode.blueSize = 5, mode.bluePosition = 0;
+            break;
+        case 24:
+        case 32:
+            mode.memoryModel = MEMORY_MODEL_DIRECT;
+            mode.redSize = 8, mode.redPosition = 16;
+            mode.greenSize = 8, mode.greenPosition = 8;
+            mode.blueSize = 8, mode.bluePosition = 0;
+            if (bitsPerPixel == 32) mode.reservedSize = 8, mode.reservedPosition = 24;
+            break;
+        default:
+            mode.memoryModel = MEMORY_MODEL_PACKED;
+            break;
+    }
+    mode.bytesPerScanLine = 0;
+    return mode;
+}
+
+std::vector<MachineMode> MachineDefaultModes() {
+    std::vector<MachineMode> modes;
+    for (const StandardMode& standard : STANDARD_MODES) {
+        if (standard.bits == 4) {
+            modes.push_back(MachineMakeMode(standard.number, standard.width, standard.height, 4));
+        }
+    }
+    uint16_t own = FIRST_OWN_MODE;
+    for (const Resolution& resolution : PRESET_RESOLUTIONS) {
+        for (uint8_t bits : DEPTHS) {
+            int standard = StandardNumber(resolution.width, resolution.height, bits);
+            uint16_t number = standard >= 0 ? static_cast<uint16_t>(standard) : own++;
+            modes.push_back(MachineMakeMode(number, resolution.width, resolution.height, bits));
+        }
+    }
+    return modes;
+}
+
+uint16_t VideoModeBytesPerLine(const MachineMode& mode) {
+    if (mode.bytesPerScanLine != 0) return mode.bytesPerScanLine;
+    uint32_t bytes;
+    switch (mode.bitsPerPixel) {
+        case 4: bytes = (mode.width + 7u) / 8u; break;
+        case 15:
+        case 16: bytes = mode.width * 2u; break;
+        case 24: bytes = mode.width * 3u; break;
+        case 32: bytes = mode.width * 4u; break;
+        default: bytes = mode.width; break;
+    }
+    return static_cast<uint16_t>(bytes > 0xFFFF ? 0xFFFF : bytes);
+}
+
+uint64_t VideoModePageBytes(const MachineMode& mode) {
+    uint64_t bytes = static_cast<uint64_t>(VideoModeBytesPerLine(mode)) * mode.height;
+    // A planar mode's four planes each take a page's worth of the memory.
+    return mode.bitsPerPixel == 4 ? bytes * 4 : bytes;
+}
+
+// Fields at the offsets of the VBE mode information block; everything the
+// toolkit does not read is still filled the way a VBE 2.0 adapter fills it.
+void VideoFillModeInfo(const MachineMode& mode, uint16_t granularityKb, uint32_t videoMemoryBytes,
+                       uint8_t* block) {
+    std::memset(block, 0, 256);
+    uint16_t bytesPerLine = VideoModeBytesPerLine(mode);
+    uint64_t pageBytes = VideoModePageBytes(mode);
+    uint64_t pages = pageBytes == 0 ? 1 : videoMemoryBytes / pageBytes;
+    uint64_t imagePages = pages == 0 ? 0 : pages - 1;
+    if (imagePages > 255) imagePages = 255;
+
+    PutWord(block, 0, MODE_ATTRIBUTES);
+    block[2] = WINDOW_ATTRIBUTES;
+    block[3] = WINDOW_ATTRIBUTES;
+    PutWord(block, 4, granularityKb);
+    PutWord(block, 6, 64);
+    PutWord(block, 8, WINDOW_SEGMENT);
+    PutWord(block, 10, WINDOW_SEGMENT);
+    // WinFuncPtr (12) stays 0: there is no far-call window function.
+    PutWord(block, 16, bytesPerLine);
+    PutWord(block, 18, mode.width);
+    PutWord(block, 20, mode.height);
+    block[22] = 8;   // XCharSize
+    block[23] = 16;  // YCharSize
+    block[24] = mode.bitsPerPixel == 4 ? 4 : 1;
+    block[25] = mode.bitsPerPixel;
+    block[26] = 1;  // NumberOfBanks
+    block[27] = mode.memoryModel;
+    block[28] = 0;  // BankSize
+    block[29] = static_cast<uint8_t>(imagePages);
+    block[30] = 1;  // reserved, 1 as the standard asks
+    block[31] = mode.redSize;
+    block[32] = mode.redPosition;
+    block[33] = mode.greenSize;
+    block[34] = mode.greenPosition;
+    block[35] = mode.blueSize;
+    block[36] = mode.bluePosition;
+    block[37] = mode.reservedSize;
+    block[38] = mode.reservedPosition;
+    block[39] = 0;  // DirectColorModeInfo: fixed colour ramp, reserved bits not usable
+    // PhysBasePtr (40) stays 0: no linear frame buffer is offered, only the window.
+}
