@@ -1,0 +1,198 @@
+// The XMS driver interface, and the store that stands in when no driver is loaded.
+#include "xms/xms.h"
+
+#include "platform/platform.h"
+
+#include <cstring>
+#include <vector>
+
+// ---- State ---------------------------------------------------------------------
+
+uint32_t XmsEntry = 0;
+
+namespace {
+
+constexpr uint16_t XMS_QUERY_FREE = 0x08;
+constexpr uint16_t XMS_ALLOCATE = 0x09;
+constexpr uint16_t XMS_FREE = 0x0A;
+constexpr uint16_t XMS_MOVE = 0x0B;
+// The driver takes the kilobyte count in DX.
+constexpr uint32_t XMS_MAX_REQUEST_KB = 0xFFFF;
+
+// The one record XmsWrite, XmsRead and XmsCopy fill.
+uint8_t XmsMoveRecord[XMS_MOVE_RECORD_BYTES];
+
+// Blocks kept in the program's own memory while no driver answers. Slot i
+// is handle i + 1, so handle 0 is never handed out; an empty vector is a
+// free slot (a block of 0 KB is never made: the size rule adds one).
+std::vector<uint8_t> FallbackBlocks[XMS_FALLBACK_HANDLES];
+uint32_t FallbackUsedKb = 0;
+
+// ---- Helpers --------------------------------------------------------------------
+
+void PutLe(uint8_t* at, uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint64_t GetLe(const uint8_t* at, int bytes) {
+    uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i) value |= static_cast<uint64_t>(at[i]) << (8 * i);
+    return value;
+}
+
+// True when a driver's entry point is known, detecting it on first use.
+bool XmsDriverReady() {
+    if (XmsEntry == 0) XmsDetect();
+    return XmsEntry != 0;
+}
+
+// One far call into the driver: function in AH, DX in and out.
+uint16_t XmsCallDriver(uint16_t function, uint16_t& dx, const uint8_t* si = nullptr) {
+    XmsRegisters registers{static_cast<uint16_t>(function << 8), 0, dx, si};
+    XmsDriverCall(XmsEntry, registers);
+    dx = registers.dx;
+    return registers.ax;
+}
+
+std::vector<uint8_t>* FallbackBlock(XmsHandle handle) {
+    if (handle == 0 || handle > XMS_FALLBACK_HANDLES) return nullptr;
+    std::vector<uint8_t>& block = FallbackBlocks[handle - 1];
+    return block.empty() ? nullptr : &block;
+}
+
+XmsHandle FallbackAlloc(uint32_t kilobytes) {
+    if (kilobytes > XMS_FALLBACK_POOL_KB - FallbackUsedKb) return 0;
+    for (int i = 0; i < XMS_FALLBACK_HANDLES; ++i) {
+        if (!FallbackBlocks[i].empty()) continue;
+        FallbackBlocks[i].assign(static_cast<size_t>(kilobytes) * 1024, 0);
+        FallbackUsedKb += kilobytes;
+        return static_cast<XmsHandle>(i + 1);
+    }
+    return 0;
+}
+
+void FallbackFree(XmsHandle handle) {
+    std::vector<uint8_t>* block = FallbackBlock(handle);
+    if (block == nullptr) return;
+    FallbackUsedKb -= static_cast<uint32_t>(block->size() / 1024);
+    std::vector<uint8_t>().swap(*block);
+}
+
+// One side of a move: a host address for handle 0, else a range that must lie
+// wholly inside a block. nullptr when the side is refused.
+uint8_t* FallbackSide(XmsHandle handle, uint64_t offset, uint32_t length) {
+    if (handle == 0) return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(offset));
+    std::vector<uint8_t>* block = FallbackBlock(handle);
+    if (block == nullptr || offset > block->size() || length > block->size() - offset)
+        return nullptr;
+    return block->data() + offset;
+}
+
+// The driver's move, on the fallback store: refused as a whole, or copied exactly.
+void FallbackMove(const uint8_t* record) {
+    uint32_t length = static_cast<uint32_t>(GetLe(record + XMS_MOVE_LENGTH, 4));
+    auto sourceHandle = static_cast<XmsHandle>(GetLe(record + XMS_MOVE_SOURCE_HANDLE, 2));
+    auto destHandle = static_cast<XmsHandle>(GetLe(record + XMS_MOVE_DEST_HANDLE, 2));
+    if (sourceHandle == 0 && destHandle == 0) return;  // not a move into or out of a block
+    const uint8_t* source =
+        FallbackSide(sourceHandle, GetLe(record + XMS_MOVE_SOURCE_OFFSET, 8), length);
+    uint8_t* dest = FallbackSide(destHandle, GetLe(record + XMS_MOVE_DEST_OFFSET, 8), length);
+    if (source == nullptr || dest == nullptr || length == 0) return;
+    std::memmove(dest, source, length);
+}
+
+// Fills a record and hands it to the driver, or to the fallback store when
+// there is none. Callers have already refused block handle 0: a move whose
+// both handles are 0 would be a copy between two host addresses.
+void XmsMove(uint8_t* record, uint32_t length, XmsHandle sourceHandle, uint64_t sourceOffset,
+             XmsHandle destHandle, uint64_t destOffset) {
+    PutLe(record + XMS_MOVE_LENGTH, length, 4);
+    PutLe(record + XMS_MOVE_SOURCE_HANDLE, sourceHandle, 2);
+    PutLe(record + XMS_MOVE_SOURCE_OFFSET, sourceOffset, 8);
+    PutLe(record + XMS_MOVE_DEST_HANDLE, destHandle, 2);
+    PutLe(record + XMS_MOVE_DEST_OFFSET, destOffset, 8);
+    if (XmsDriverReady()) {
+        uint16_t dx = 0;
+        XmsCallDriver(XMS_MOVE, dx, record);  // a refusal leaves the destination as it was
+    } else {
+        FallbackMove(record);
+    }
+}
+
+uint64_t HostAddress(const void* pointer) {
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer));
+}
+
+}  // namespace
+
+// ---- Operations ----------------------------------------------------------------------
+
+int16_t XmsDetect() {
+    if (XmsDriverInstalled() != XMS_INSTALLED) return 0;
+    XmsEntry = XmsDriverEntry();
+    return -1;
+}
+
+XmsHandle XmsAlloc(uint32_t sizeBytes) {
+    // One kilobyte more than the whole kilobytes, so every block has a spare byte.
+    uint32_t kilobytes = (sizeBytes >> 10) + 1;
+    // A count that does not fit DX would wrap to a smaller block than asked for.
+    if (kilobytes > XMS_MAX_REQUEST_KB) return 0;
+    if (!XmsDriverReady()) return FallbackAlloc(kilobytes);
+    uint16_t dx = static_cast<uint16_t>(kilobytes);
+    return XmsCallDriver(XMS_ALLOCATE, dx) == 1 ? dx : 0;
+}
+
+void XmsFree(XmsHandle handle) {
+    if (!XmsDriverReady()) {
+        FallbackFree(handle);
+        return;
+    }
+    uint16_t dx = handle;
+    XmsCallDriver(XMS_FREE, dx);
+}
+
+uint32_t XmsQueryFree() {
+    uint32_t freeKb = 0;
+    if (XmsDriverReady()) {
+        uint16_t dx = 0;
+        XmsCallDriver(XMS_QUERY_FREE, dx);
+        freeKb = dx;
+    } else {
+        freeKb = XMS_FALLBACK_POOL_KB - FallbackUsedKb;
+    }
+    return (freeKb >> 6) * 65536u;
+}
+
+void XmsWriteWith(uint8_t* record, XmsHandle handle, const void* source, uint32_t length,
+                  uint32_t offset) {
+    if (handle == 0) return;
+    XmsMove(record, length, 0, HostAddress(source), handle, offset);
+}
+
+void XmsReadWith(uint8_t* record, XmsHandle handle, void* destination, uint32_t length,
+                 uint32_t offset) {
+    if (handle == 0) return;
+    XmsMove(record, length, handle, offset, 0, HostAddress(destination));
+}
+
+void XmsWrite(XmsHandle handle, const void* source, uint32_t length, uint32_t offset) {
+    XmsWriteWith(XmsMoveRecord, handle, source, length, offset);
+}
+
+void XmsRead(XmsHandle handle, void* destination, uint32_t length, uint32_t offset) {
+    XmsReadWith(XmsMoveRecord, handle, destination, length, offset);
+}
+
+void XmsCopy(XmsHandle sourceHandle, uint32_t sourceOffset, XmsHandle destHandle,
+             uint32_t destOffset, uint32_t length) {
+    if (sourceHandle == 0 || destHandle == 0) return;
+    XmsMove(XmsMoveRecord, length, sourceHandle, sourceOffset, destHandle, destOffset);
+}
+
+void XmsResetState() {
+    XmsEntry = 0;
+    for (std::vector<uint8_t>& block : FallbackBlocks) std::vector<uint8_t>().swap(block);
+    FallbackUsedKb = 0;
+    std::memset(XmsMoveRecord, 0, sizeof XmsMoveRecord);
+}
