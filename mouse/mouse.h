@@ -1,0 +1,45 @@
+// The mouse: the three words the driver's event handler keeps, and the
+// software pointer drawn over the displayed page.
+//
+// The mouse driver is only a source of position and buttons. The mode set
+// installs MouseEventHandler, which stores them; everything else in the
+// system reads the stored words and never asks the driver. The driver's own
+// pointer is never shown: the pointer is drawn by this module.
+//
+//   driver --(event)--> MouseEventHandler --> MouseState --> MouseX/MouseY/MouseButtons
+//
+// Builds on: platform.h (the mouse driver services). State: MouseState and
+// CursorShapeStale.
+#pragma once
+
+#include <cstdint>
+
+// ---- Mouse state and event handler --------------------------------------------
+
+// The words the handler stores. The pointer code also stores x and y when it
+// reads or moves the driver's position itself.
+struct MouseWords {
+    int16_t x;         // screen pixels, 0 ... width (one past the last column)
+    int16_t y;         // screen pixels, 0 ... height
+    uint16_t buttons;  // bit 0 left, bit 1 right, bit 2 middle
+};
+extern MouseWords MouseState;
+
+// Nonzero: the pointer image must be rebuilt for the current pixel format
+// before it is next drawn. Every mode set raises it.
+extern uint8_t CursorShapeStale;
+
+// The stored words; no driver call.
+int16_t MouseX();
+int16_t MouseY();
+uint16_t MouseButtons();
+
+// Called by the driver on every event of the mask: stores x, y and buttons, nothing else.
+void MouseEventHandler(uint16_t condition, uint16_t buttons, int16_t x, int16_t y);
+// After a mode set: the handler for every event, ranges 0 ... width and 0 ... height.
+void MouseSetUpForMode(int16_t width, int16_t height);
+// Before leaving graphics: the driver stops calling the handler.
+void MouseRemoveHandler();
+
+// Back to the state at program start (words 0, shape stale), for tests.
+void MouseResetState();
