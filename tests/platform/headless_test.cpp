@@ -1,0 +1,287 @@
+// The headless host: scripted input delivered at the start of each pass, and
+// the displayed page read back as RGB in every pixel format.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/machine_fixture.h"
+
+namespace {
+
+class HeadlessTest : public MachineTest {
+protected:
+    // One pass of a program: the port read that starts it.
+    static uint8_t Pass() { return PortIn(PORT_KEYBOARD_DATA); }
+
+    static void Load(const std::string& script) {
+        std::string error;
+        ASSERT_TRUE(HeadlessLoadScript(script, &error)) << error;
+    }
+};
+
+std::vector<uint16_t> buttonsSeen;
+void RecordButtons(uint16_t, uint16_t buttons, int16_t, int16_t) { buttonsSeen.push_back(buttons); }
+
+TEST_F(HeadlessTest, KeysReachThePortAndTheBufferAtPassStarts) {
+    Load("keydown 0x1E a\n"
+         "wait 2\n"
+         "keyup 0x1E\n"
+         "wait 1\n"
+         "keydown 0x2A   # Shift only shows on the port\n"
+         "wait 1\n"
+         "key 0x3F       # F5: no character\n");
+    EXPECT_EQ(Pass(), 0x1E);
+    uint8_t character, scan;
+    ASSERT_TRUE(BiosReadKey(character, scan));
+    EXPECT_EQ(character, 'a');
+    EXPECT_EQ(scan, 0x1E);
+    EXPECT_EQ(Pass(), 0x1E);  // held
+    EXPECT_EQ(Pass(), 0x9E);
+    EXPECT_EQ(Pass(), 0x2A);
+    EXPECT_FALSE(BiosReadKey(character, scan));
+    EXPECT_EQ(Pass(), 0x3F);
+    ASSERT_TRUE(BiosReadKey(character, scan));
+    EXPECT_EQ(character, 0);
+    EXPECT_EQ(scan, 0x3F);
+    EXPECT_EQ(Pass(), 0xBF);
+    EXPECT_FALSE(HeadlessScriptFinished());  // the last wait
+    Pass();
+    EXPECT_TRUE(HeadlessScriptFinished());
+    EXPECT_EQ(HeadlessPassCount(), 7u);  // the key reads are not passes
+}
+
+TEST_F(HeadlessTest, MouseStepsCallTheHandler) {
+    MouseDriverSetRangeX(0, 640);
+    MouseDriverSetRangeY(0, 480);
+    buttonsSeen.clear();
+    MouseDriverSetHandler(MOUSE_EVENT_ALL, RecordButtons);
+    Load("move 100 200\n"
+         "press left\n"
+         "wait 1\n"
+         "release left\n"
+         "click right\n"
+         "move 9999 -3\n"
+         "press middle\n");
+    Pass();
+    int16_t x, y;
+    uint16_t buttons;
+    MouseDriverPosition(x, y, buttons);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 200);
+    EXPECT_EQ(buttons, MOUSE_BUTTON_LEFT);
+    Pass();  // release, press right
+    Pass();  // release right
+    Pass();  // move (clamped), press middle
+    MouseDriverPosition(x, y, buttons);
+    EXPECT_EQ(x, 640);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(buttonsSeen, (std::vector<uint16_t>{0, 1, 0, 2, 0, 0, 4}));
+}
+
+// Input changes only when a pass starts, never between the port read and the key reads of a pass.
+TEST_F(HeadlessTest, OtherInputReadsDoNotAdvanceTheScript) {
+    Load("wait 1\nkeydown 0x10 q\n");
+    uint8_t character, scan;
+    for (int i = 0; i < 50; i++) EXPECT_FALSE(BiosReadKey(character, scan));
+    EXPECT_EQ(Pass(), 0);
+    EXPECT_EQ(Pass(), 0x10);
+}
+
+// A loop that never reads port 60h (such as a drag loop watching the mouse) still gets its input.
+TEST_F(HeadlessTest, PollsWithoutPortReadsCountAsPasses) {
+    Load("move 5 6\nwait 1\nmove 7 8\n");
+    int16_t x = 0, y = 0;
+    uint16_t buttons;
+    int polls = 0;
+    while (x != 7 && polls < 10 * static_cast<int>(HEADLESS_POLLS_PER_PASS)) {
+        MouseDriverPosition(x, y, buttons);
+        polls++;
+    }
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(polls, 2 * static_cast<int>(HEADLESS_POLLS_PER_PASS));
+}
+
+TEST_F(HeadlessTest, WaitInMillisecondsFollowsTheClock) {
+    Load("waitms 5\nkeydown 0x01 0x1B\n");
+    int passes = 0;
+    while (Pass() != 0x01 && passes < 1000) passes++;
+    // Every read moves the hand clock 100 us on: 5 ms are 50 reads.
+    EXPECT_EQ(passes, 50);
+    EXPECT_GE(ClockMicros(), 5000u);
+}
+
+TEST_F(HeadlessTest, ScriptErrorsNameTheLine) {
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"move 1\n", "line 1: move needs X and Y"},
+        {"\n# fine\npress thumb\n", "line 3: press needs left, right or middle"},
+        {"keydown 0x80\n", "line 1: keydown needs a scan code 1 to 7Fh and an optional character"},
+        {"wait -1\n", "line 1: wait needs a count of 0 or more"},
+        {"jump 3\n", "line 1: unknown command 'jump'"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(HeadlessLoadScript(c.script, &error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(HeadlessScriptFinished());  // nothing of a bad script runs
+    }
+}
+
+TEST_F(HeadlessTest, QuitRestoresTheTextScreenAndEndsTheProgram) {
+    EXPECT_EXIT(
+        {
+            VbeSetMode(0x101);
+            HeadlessLoadScript("wait 2\nquit\n");
+            for (;;) Pass();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(HeadlessTest, ScriptEndsTheProgramAfterIdlePassesWhenAskedTo) {
+    EXPECT_EXIT(
+        {
+            HeadlessLoadScript("move 1 1\n");
+            HeadlessSetQuitAtEnd(true, 10);
+            for (int i = 0; i < 11; i++) Pass();
+            std::exit(3);  // not reached: the eleventh pass ends the program
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// ---- Read-back --------------------------------------------------------------------------
+
+struct FormatCase {
+    uint16_t mode;
+    int bytesPerPixel;
+    std::vector<uint8_t> pixel;  // bytes of one pixel in memory
+    uint32_t rgb;                // what it reads as
+};
+
+// Writes the pixel at (x, y) of the page that starts at the display start.
+void WritePixel(const MachineDisplay& display, int x, int y, const std::vector<uint8_t>& bytes) {
+    uint8_t* memory = MachineVideoMemory();
+    size_t at = (static_cast<size_t>(display.startY) + y) * display.bytesPerScanLine + (display.startX + x) * bytes.size();
+    std::memcpy(memory + at, bytes.data(), bytes.size());
+}
+
+TEST_F(HeadlessTest, PageReadBackInEveryPixelFormat) {
+    const FormatCase cases[] = {
+        {0x101, 1, {9}, 0x5555FF},                     // DAC entry 9: 21, 21, 63
+        {0x101, 1, {255}, 0x000000},
+        {0x110, 2, {0xFF, 0x7F}, 0xFFFFFF},            // 15 bits: 7FFFh
+        {0x110, 2, {0x1F, 0x80}, 0x0000FF},            // the unused top bit is ignored
+        {0x110, 2, {0x00, 0x7C}, 0xFF0000},
+        {0x111, 2, {0xE0, 0x07}, 0x00FF00},            // 16 bits: 07E0h
+        {0x111, 2, {0x10, 0x84}, 0x848284},            // 8410h: 16, 32, 16
+        {0x112, 3, {0x33, 0x22, 0x11}, 0x112233},      // blue, green, red
+        {0x121, 4, {0x33, 0x22, 0x11, 0xFF}, 0x112233},  // the fourth byte is dropped
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Reset();
+        uint16_t mode = c.mode;
+        if (c.bytesPerPixel == 4) {  // find the 640 x 480 x 32 mode
+            for (mode = 0x100; mode <= 0x400; mode++) {
+                uint8_t block[VBE_BLOCK_BYTES] = {};
+                if (VbeModeInfo(mode, block) == VBE_OK && block[25] == 32 && block[18] == (640 & 0xFF) &&
+                    block[19] == (640 >> 8) && block[20] == (480 & 0xFF) && block[21] == (480 >> 8)) {
+                    break;
+                }
+            }
+        }
+        ASSERT_EQ(VbeSetMode(mode), VBE_OK);
+        VbeSetDisplayStart(0, 480);  // page 1
+        MachineDisplay display = MachineDisplayState();
+        WritePixel(display, 0, 0, c.pixel);
+        WritePixel(display, 639, 479, c.pixel);
+        std::vector<uint32_t> pixels = HeadlessDisplayPixels();
+        ASSERT_EQ(pixels.size(), 640u * 480u);
+        EXPECT_EQ(pixels[0], c.rgb);
+        EXPECT_EQ(pixels[639 + 479 * 640], c.rgb);
+        EXPECT_EQ(pixels[1], 0u);
+        EXPECT_EQ(pixels[640], 0u);
+    }
+}
+
+TEST_F(HeadlessTest, ReadBackFollowsTheColourTableAndPaddedLines) {
+    MachineMode padded = MachineMakeMode(0x200, 3, 2, 8);
+    padded.bytesPerScanLine = 8;
+    config.modes = {padded};
+    Reset();
+    VbeSetMode(0x200);
+    uint8_t* memory = MachineVideoMemory();
+    const uint8_t rows[2][8] = {{1, 2, 3, 4, 4, 4, 4, 4}, {3, 2, 1, 4, 4, 4, 4, 4}};
+    std::memcpy(memory, rows, sizeof rows);
+    PortOut(PORT_DAC_WRITE_INDEX, 1);
+    for (uint8_t v : {63, 0, 0, 0, 63, 0, 0, 0, 63}) PortOut(PORT_DAC_DATA, v);  // 1 red, 2 green, 3 blue
+    std::vector<uint32_t> pixels = HeadlessDisplayPixels();
+    EXPECT_EQ(pixels, (std::vector<uint32_t>{0xFF0000, 0x00FF00, 0x0000FF, 0x0000FF, 0x00FF00, 0xFF0000}));
+    PortOut(PORT_DAC_WRITE_INDEX, 2);
+    for (uint8_t v : {32, 16, 1}) PortOut(PORT_DAC_DATA, v);
+    EXPECT_EQ(HeadlessDisplayPixels()[1], 0x824104u);  // 6 to 8 bits: v << 2 | v >> 4
+}
+
+// Rows that would lie past the end of video memory read black instead of leaving it.
+TEST_F(HeadlessTest, RowsPastVideoMemoryReadBlack) {
+    config.videoMemoryBytes = 1920 * 720 + 960;  // 24 bits: 1,920 bytes a line; half of line 720
+    Reset();
+    VbeSetMode(0x112);
+    std::memset(MachineVideoMemory(), 0xFF, MachineVideoMemoryBytes());
+    VbeSetDisplayStart(0, 700);
+    std::vector<uint32_t> pixels = HeadlessDisplayPixels();
+    EXPECT_EQ(pixels[0], 0xFFFFFFu);
+    EXPECT_EQ(pixels[20 * 640 - 1], 0xFFFFFFu);  // line 719
+    EXPECT_EQ(pixels[20 * 640 + 319], 0xFFFFFFu);
+    EXPECT_EQ(pixels[20 * 640 + 320], 0u);
+    EXPECT_EQ(pixels[21 * 640], 0u);
+    EXPECT_EQ(pixels.back(), 0u);
+    VbeSetDisplayStart(0, 0xFFFF);
+    pixels = HeadlessDisplayPixels();
+    EXPECT_EQ(pixels[0], 0u);
+}
+
+TEST_F(HeadlessTest, DisplayChangedSeesWritesColoursStartsAndModes) {
+    VbeSetMode(0x101);
+    EXPECT_TRUE(MachineDisplayChanged());
+    EXPECT_FALSE(MachineDisplayChanged());
+    VideoWindow()[100] = 7;
+    EXPECT_TRUE(MachineDisplayChanged());
+    EXPECT_FALSE(MachineDisplayChanged());
+    VbeSetWindow(0, 10);
+    VideoWindow()[0] = 7;  // page 1 of 640 x 480 x 8 starts in bank 4: not shown
+    EXPECT_FALSE(MachineDisplayChanged());
+    PortOut(PORT_DAC_WRITE_INDEX, 0);
+    for (int i = 0; i < 3; i++) PortOut(PORT_DAC_DATA, 1);
+    EXPECT_TRUE(MachineDisplayChanged());
+    VbeSetDisplayStart(0, 480);
+    EXPECT_TRUE(MachineDisplayChanged());
+    VbeSetMode(0x103);
+    EXPECT_TRUE(MachineDisplayChanged());
+}
+
+TEST_F(HeadlessTest, ScreenshotStepWritesThePageAsPpm) {
+    std::string path = ::testing::TempDir() + "headless_shot.ppm";
+    std::remove(path.c_str());
+    VbeSetMode(0x13);
+    VideoWindow()[0] = 4;                // red: 42, 0, 0
+    VideoWindow()[320 * 200 - 1] = 15;   // white
+    Load("screenshot " + path + "\n");
+    Pass();
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    std::string bytes = content.str();
+    const std::string header = "P6\n320 200\n255\n";
+    ASSERT_EQ(bytes.size(), header.size() + 320 * 200 * 3);
+    EXPECT_EQ(bytes.substr(0, header.size()), header);
+    EXPECT_EQ(bytes.substr(header.size(), 3), std::string("\xAA\x00\x00", 3));
+    EXPECT_EQ(bytes.substr(bytes.size() - 3), std::string("\xFF\xFF\xFF", 3));
+}
+
+}  // namespace
