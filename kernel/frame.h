@@ -1,0 +1,318 @@
+// The kernel's own access to the frame buffer: pixel layouts, the write
+// rules, and the walk of a run of pixels through the 64 KB window. Only the
+// kernel's .cpp files include this; it is not part of the kernel's interface.
+//
+// A run of pixels at a linear address is cut where the window ends. Whole
+// pixels inside one window go to a block routine in one call; a pixel whose
+// bytes cross the window end goes byte by byte, the bank switching between
+// its bytes. Every operation, fast or pixel by pixel, walks through
+// FrameWalk, so both touch the same banks in the same order and the window
+// offset never leaves 0 ... 65535.
+//
+// Builds on: kernel.h, platform.h (VideoWindow).
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "kernel/kernel.h"
+#include "platform/platform.h"
+
+inline constexpr uint32_t FRAME_WINDOW_BYTES = 65536;
+
+// ---- Layouts and write rules ------------------------------------------------------------
+
+// The layout BytesPerPixel and PixelShift describe; bits 0 when they describe
+// none (then nothing is drawn or read, so no size can disagree with ImageSize).
+struct FrameLayout {
+    int bits;       // 8, 15, 16, 24 or 32
+    uint32_t bytes; // BytesPerPixel
+    uint32_t shift; // PixelShift
+};
+FrameLayout FrameCurrentLayout();
+
+// How a converted colour meets the pixel already there.
+enum class WriteRule : uint8_t { Store, Table, Blend, Halves };
+// The rows of the translucency table by operation.
+enum class WriteRow : uint8_t { Pixel, Span, Image, Row, Clear };
+WriteRule FrameRuleFor(int bits, WriteRow row);
+
+// Linear byte address of (x, y): origins added, the row a 16 x 16-bit product.
+uint32_t FrameAddress(const FrameLayout& layout, int16_t x, int16_t y);
+// The pixel a colour value becomes (15/16 bits packed, 8 bits the low byte).
+uint32_t FramePixelValue(int bits, ColourValue colour);
+bool FrameInsideClip(int32_t x, int32_t y);
+
+uint32_t FramePack15(uint32_t colour);
+uint32_t FramePack16(uint32_t colour);
+ColourValue FrameUnpack15(uint32_t pixel);
+ColourValue FrameUnpack16(uint32_t pixel);
+
+template <int Bits>
+struct PixelBits {
+    static constexpr int bits = Bits;
+    static constexpr uint32_t bytes = Bits == 8 ? 1 : Bits <= 16 ? 2 : Bits == 24 ? 3 : 4;
+};
+
+// Runs f with PixelBits<n> for the layout's format; nothing for an invalid layout.
+template <typename F>
+void FrameDispatch(int bits, F&& f) {
+    switch (bits) {
+        case 8: f(PixelBits<8>{}); break;
+        case 15: f(PixelBits<15>{}); break;
+        case 16: f(PixelBits<16>{}); break;
+        case 24: f(PixelBits<24>{}); break;
+        case 32: f(PixelBits<32>{}); break;
+        default: break;
+    }
+}
+
+// Pixels are little-endian whatever the host: assembled byte by byte.
+template <int Bits>
+inline uint32_t FrameLoadPixel(const uint8_t* p) {
+    constexpr uint32_t n = PixelBits<Bits>::bytes;
+    uint32_t v = p[0];
+    if constexpr (n > 1) v |= static_cast<uint32_t>(p[1]) << 8;
+    if constexpr (n > 2) v |= static_cast<uint32_t>(p[2]) << 16;
+    if constexpr (n > 3) v |= static_cast<uint32_t>(p[3]) << 24;
+    return v;
+}
+
+template <int Bits>
+inline void FrameStorePixel(uint8_t* p, uint32_t v) {
+    constexpr uint32_t n = PixelBits<Bits>::bytes;
+    p[0] = static_cast<uint8_t>(v);
+    if constexpr (n > 1) p[1] = static_cast<uint8_t>(v >> 8);
+    if constexpr (n > 2) p[2] = static_cast<uint8_t>(v >> 16);
+    if constexpr (n > 3) p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+// old + floor((new - old) x level / 256); the shift of a negative product floors.
+inline int32_t FrameBlendComponent(int32_t oldValue, int32_t newValue, int32_t level) {
+    return oldValue + (((newValue - oldValue) * level) >> 8);
+}
+
+template <int Bits>
+inline uint32_t FrameCombine(WriteRule rule, uint32_t oldPixel, uint32_t newPixel) {
+    const int32_t level = GraphicsState.TranslucencyLevel & 0xFF;
+    if constexpr (Bits == 8) {
+        if (rule == WriteRule::Table)
+            return GraphicsState.BlendTable[(newPixel & 0xFF) * 256 + (oldPixel & 0xFF)];
+        return newPixel;
+    } else if constexpr (Bits == 15 || Bits == 16) {
+        if (rule != WriteRule::Blend) return newPixel;
+        const ColourValue o = Bits == 15 ? FrameUnpack15(oldPixel) : FrameUnpack16(oldPixel);
+        const ColourValue n = Bits == 15 ? FrameUnpack15(newPixel) : FrameUnpack16(newPixel);
+        const uint32_t r = static_cast<uint32_t>(FrameBlendComponent((o >> 16) & 0xFF, (n >> 16) & 0xFF, level));
+        const uint32_t g = static_cast<uint32_t>(FrameBlendComponent((o >> 8) & 0xFF, (n >> 8) & 0xFF, level));
+        const uint32_t b = static_cast<uint32_t>(FrameBlendComponent(o & 0xFF, n & 0xFF, level));
+        const uint32_t colour = ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
+        return Bits == 15 ? FramePack15(colour) : FramePack16(colour);
+    } else {
+        if (rule == WriteRule::Halves) return ((newPixel >> 1) & 0x7F7F7F) + ((oldPixel >> 1) & 0x7F7F7F);
+        if (rule != WriteRule::Blend) return newPixel;
+        uint32_t result = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int32_t o = static_cast<int32_t>((oldPixel >> shift) & 0xFF);
+            const int32_t n = static_cast<int32_t>((newPixel >> shift) & 0xFF);
+            result |= (static_cast<uint32_t>(FrameBlendComponent(o, n, level)) & 0xFF) << shift;
+        }
+        return result;  // the fourth byte of a 32-bit pixel is stored as 0
+    }
+}
+
+// ---- The window ------------------------------------------------------------------------------
+
+// The window as one operation sees it: moved through SelectBank, its address
+// fetched again after every move. Lives only for one operation, because a
+// mode set or reset elsewhere may move the adapter's window in between.
+struct FrameCursor {
+    uint32_t bank = 0x10000;  // none yet
+    uint8_t* window = nullptr;
+
+    uint8_t* At(uint32_t wantedBank) {
+        wantedBank &= 0xFFFF;
+        if (wantedBank != bank) {
+            SelectBank(static_cast<uint16_t>(wantedBank));
+            window = VideoWindow();
+            bank = wantedBank;
+        }
+        return window;
+    }
+};
+
+// Walks count pixels of `bytes` bytes each from a linear address:
+//   whole(windowPointer, firstIndex, n)  n whole pixels inside the window;
+//   split(bank, offset, index)           the pixel at offset runs past the window end.
+// The bank moves only before a byte of the next bank is touched.
+template <typename Whole, typename Split>
+inline void FrameWalk(FrameCursor& cursor, uint32_t address, uint32_t bytes, int32_t count,
+                      Whole&& whole, Split&& split) {
+    uint32_t bank = address >> 16;
+    uint32_t offset = address & 0xFFFF;
+    int32_t index = 0;
+    while (index < count) {
+        uint8_t* window = cursor.At(bank);
+        const int32_t fit = static_cast<int32_t>((FRAME_WINDOW_BYTES - offset) / bytes);
+        const int32_t n = std::min(fit, count - index);
+        if (n > 0) {
+            whole(window + offset, index, n);
+            index += n;
+            offset += static_cast<uint32_t>(n) * bytes;
+        }
+        if (index == count) return;
+        if (offset < FRAME_WINDOW_BYTES) {
+            split(bank, offset, index);
+            ++index;
+            offset = offset + bytes - FRAME_WINDOW_BYTES;
+        } else {
+            offset = 0;
+        }
+        ++bank;
+    }
+}
+
+// A pixel across the window end: the bytes below it, the switch, the rest.
+inline void FrameSplitStore(FrameCursor& cursor, uint32_t bank, uint32_t offset,
+                            const uint8_t* pixel, uint32_t bytes) {
+    const uint32_t first = FRAME_WINDOW_BYTES - offset;
+    std::memcpy(cursor.At(bank) + offset, pixel, first);
+    std::memcpy(cursor.At(bank + 1), pixel + first, bytes - first);
+}
+
+inline void FrameSplitLoad(FrameCursor& cursor, uint32_t bank, uint32_t offset, uint8_t* pixel,
+                           uint32_t bytes) {
+    const uint32_t first = FRAME_WINDOW_BYTES - offset;
+    std::memcpy(pixel, cursor.At(bank) + offset, first);
+    std::memcpy(pixel + first, cursor.At(bank + 1), bytes - first);
+}
+
+// Read-modify-write of a pixel across the window end. In 24 and 32 bits every
+// byte is its own component, so the bytes go one at a time with a single
+// switch; a 15/16-bit word needs both halves before either is written.
+template <int Bits, typename Modify>
+inline void FrameSplitModify(FrameCursor& cursor, uint32_t bank, uint32_t offset, Modify&& modify) {
+    constexpr uint32_t bytes = PixelBits<Bits>::bytes;
+    const uint32_t first = FRAME_WINDOW_BYTES - offset;
+    uint8_t pixel[4] = {0, 0, 0, 0};
+    if constexpr (Bits == 15 || Bits == 16) {
+        FrameSplitLoad(cursor, bank, offset, pixel, bytes);
+        FrameStorePixel<Bits>(pixel, modify(FrameLoadPixel<Bits>(pixel)));
+        FrameSplitStore(cursor, bank, offset, pixel, bytes);
+    } else {
+        uint8_t* window = cursor.At(bank);
+        std::memcpy(pixel, window + offset, first);
+        FrameStorePixel<Bits>(pixel, modify(FrameLoadPixel<Bits>(pixel)));
+        std::memcpy(window + offset, pixel, first);
+        uint8_t rest[4] = {0, 0, 0, 0};
+        window = cursor.At(bank + 1);
+        std::memcpy(rest + first, window, bytes - first);
+        FrameStorePixel<Bits>(rest, modify(FrameLoadPixel<Bits>(rest)));
+        std::memcpy(window, rest + first, bytes - first);
+    }
+}
+
+// ---- Runs of pixels ---------------------------------------------------------------------------
+
+// Pixel by pixel: source(index, value) gives the new pixel, or false to leave
+// the pixel untouched; the rule combines it with the old one.
+template <int Bits, typename Source>
+inline void FrameWriteRun(FrameCursor& cursor, uint32_t address, int32_t count, WriteRule rule,
+                          Source&& source) {
+    constexpr uint32_t bytes = PixelBits<Bits>::bytes;
+    FrameWalk(
+        cursor, address, bytes, count,
+        [&](uint8_t* p, int32_t first, int32_t n) {
+            for (int32_t i = 0; i < n; ++i, p += bytes) {
+                uint32_t value;
+                if (!source(first + i, value)) continue;
+                if (rule != WriteRule::Store) value = FrameCombine<Bits>(rule, FrameLoadPixel<Bits>(p), value);
+                FrameStorePixel<Bits>(p, value);
+            }
+        },
+        [&](uint32_t bank, uint32_t offset, int32_t index) {
+            uint32_t value;
+            if (!source(index, value)) return;
+            if (rule == WriteRule::Store) {
+                uint8_t pixel[4];
+                FrameStorePixel<Bits>(pixel, value);
+                FrameSplitStore(cursor, bank, offset, pixel, bytes);
+            } else {
+                FrameSplitModify<Bits>(cursor, bank, offset, [&](uint32_t old) {
+                    return FrameCombine<Bits>(rule, old, value);
+                });
+            }
+        });
+}
+
+// One pixel by the rule (the unclipped single-pixel case of FrameWriteRun).
+template <int Bits>
+inline void FrameWritePixel(FrameCursor& cursor, uint32_t address, WriteRule rule, uint32_t value) {
+    FrameWriteRun<Bits>(cursor, address, 1, rule, [value](int32_t, uint32_t& v) {
+        v = value;
+        return true;
+    });
+}
+
+// A solid colour ready for block fills: the pixel repeated over 96 bytes,
+// which holds whole pixels of every size (and the three-word 24-bit group).
+struct FillPattern {
+    static constexpr uint32_t BYTES = 96;
+    uint32_t value;
+    bool uniform;  // every byte the same: a plain memset
+    uint8_t block[BYTES];
+};
+FillPattern FramePrepareFill(const FrameLayout& layout, uint32_t value);
+
+// Bytes at a pixel boundary, filled with the pattern from its start.
+inline void FrameFillBlock(uint8_t* p, uint32_t bytes, const FillPattern& pattern) {
+    if (pattern.uniform) {
+        std::memset(p, pattern.block[0], bytes);
+        return;
+    }
+    while (bytes >= FillPattern::BYTES) {
+        std::memcpy(p, pattern.block, FillPattern::BYTES);
+        p += FillPattern::BYTES;
+        bytes -= FillPattern::BYTES;
+    }
+    std::memcpy(p, pattern.block, bytes);
+}
+
+// count pixels of the pattern's colour, stored plainly.
+inline void FrameFillRun(FrameCursor& cursor, uint32_t address, uint32_t bytes, int32_t count,
+                         const FillPattern& pattern) {
+    FrameWalk(
+        cursor, address, bytes, count,
+        [&](uint8_t* p, int32_t, int32_t n) { FrameFillBlock(p, static_cast<uint32_t>(n) * bytes, pattern); },
+        [&](uint32_t bank, uint32_t offset, int32_t) {
+            FrameSplitStore(cursor, bank, offset, pattern.block, bytes);
+        });
+}
+
+// count pixels copied from a buffer into the frame buffer as they are.
+inline void FrameCopyIn(FrameCursor& cursor, uint32_t address, uint32_t bytes, int32_t count,
+                        const uint8_t* source) {
+    FrameWalk(
+        cursor, address, bytes, count,
+        [&](uint8_t* p, int32_t first, int32_t n) {
+            std::memcpy(p, source + static_cast<uint32_t>(first) * bytes, static_cast<uint32_t>(n) * bytes);
+        },
+        [&](uint32_t bank, uint32_t offset, int32_t index) {
+            FrameSplitStore(cursor, bank, offset, source + static_cast<uint32_t>(index) * bytes, bytes);
+        });
+}
+
+// count pixels copied out of the frame buffer into a buffer.
+inline void FrameCopyOut(FrameCursor& cursor, uint32_t address, uint32_t bytes, int32_t count,
+                         uint8_t* destination) {
+    FrameWalk(
+        cursor, address, bytes, count,
+        [&](uint8_t* p, int32_t first, int32_t n) {
+            std::memcpy(destination + static_cast<uint32_t>(first) * bytes, p, static_cast<uint32_t>(n) * bytes);
+        },
+        [&](uint32_t bank, uint32_t offset, int32_t index) {
+            FrameSplitLoad(cursor, bank, offset, destination + static_cast<uint32_t>(index) * bytes, bytes);
+        });
+}

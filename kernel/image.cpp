@@ -1,0 +1,248 @@
+// Image capture and display, rows, row converters and the cross-fade.
+//
+// An image's documented size is ImageSize of its header: 4 bytes, then
+// height rows of width x BytesPerPixel bytes. Every buffer offset below is
+// bounded by it (or by the row buffer's (|x2 - x1| + 1) x BytesPerPixel).
+#include <cstring>
+
+#include "kernel/frame.h"
+#include "kernel/kernel.h"
+
+namespace {
+
+constexpr uint32_t IMAGE_ROW_LIMIT = 0xFFFF;
+
+struct ImageShape {
+    int32_t width;
+    int32_t height;
+    uint32_t rowBytes;
+};
+
+// Whether an image of this size has an ImageSize that equals its real size,
+// whichever dimension the caller passed first: otherwise its buffer may be
+// smaller than its rows, and nothing is captured or drawn.
+bool ImageShapeFits(int32_t width, int32_t height, uint32_t bytes) {
+    return width > 0 && height > 0 && static_cast<uint32_t>(width) * bytes <= IMAGE_ROW_LIMIT &&
+           static_cast<uint32_t>(height) * bytes <= IMAGE_ROW_LIMIT;
+}
+
+uint32_t ImageBytes(const ImageShape& shape) {
+    return IMAGE_HEADER_BYTES + shape.rowBytes * static_cast<uint32_t>(shape.height);
+}
+
+bool ReadImageShape(const uint8_t* buffer, uint32_t bytes, ImageShape& shape) {
+    shape.width = ReadLe16(buffer, 0) + 1;
+    shape.height = ReadLe16(buffer, 2) + 1;
+    shape.rowBytes = static_cast<uint32_t>(shape.width) * bytes;
+    return ImageShapeFits(shape.width, shape.height, bytes);
+}
+
+int32_t ScreenWidth() { return ReadLe16(GraphicsState.ModeInfo, MI_X_RESOLUTION); }
+int32_t ScreenHeight() { return ReadLe16(GraphicsState.ModeInfo, MI_Y_RESOLUTION); }
+
+// count source pixels onto the screen at address by the PutImage / PutRow
+// rules: the key test on the source pixel, then the row's write rule.
+// lowThreeBytes: 24/32-bit source pixels count as their low three bytes.
+void PutPixelsFrom(const FrameLayout& layout, FrameCursor& cursor, uint32_t address, int32_t count,
+                   const uint8_t* source, WriteRow row, bool lowThreeBytes) {
+    const WriteRule rule = FrameRuleFor(layout.bits, row);
+    const int32_t key = GraphicsState.TransparentColour;
+    if (rule == WriteRule::Store && key < 0 && !(lowThreeBytes && layout.bits == 32)) {
+        FrameCopyIn(cursor, address, layout.bytes, count, source);
+        return;
+    }
+    FrameDispatch(layout.bits, [&](auto format) {
+        constexpr int bits = decltype(format)::bits;
+        constexpr uint32_t bytes = PixelBits<bits>::bytes;
+        const uint32_t mask = lowThreeBytes && bytes >= 3 ? 0xFFFFFFu : 0xFFFFFFFFu;
+        FrameWriteRun<bits>(cursor, address, count, rule, [&](int32_t index, uint32_t& value) {
+            value = FrameLoadPixel<bits>(source + static_cast<uint32_t>(index) * bytes) & mask;
+            return key < 0 || static_cast<uint32_t>(key) != value;
+        });
+    });
+}
+
+}  // namespace
+
+uint32_t ImageSize(int16_t a, int16_t b) {
+    const uint16_t rowBytes = static_cast<uint16_t>(b * GraphicsState.BytesPerPixel);
+    return static_cast<uint32_t>(static_cast<uint16_t>(a)) * rowBytes + IMAGE_HEADER_BYTES;
+}
+
+void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buffer) {
+    const FrameLayout layout = FrameCurrentLayout();
+    const int32_t left = std::min(x1, x2), right = std::max(x1, x2);
+    const int32_t top = std::min(y1, y2), bottom = std::max(y1, y2);
+    if (right < 0 || bottom < 0 || layout.bits == 0) return;
+    const ImageShape shape = {right - left + 1, bottom - top + 1,
+                              static_cast<uint32_t>(right - left + 1) * layout.bytes};
+    if (!ImageShapeFits(shape.width, shape.height, layout.bytes)) return;
+    // The header gives the size asked for, before any clipping.
+    WriteLe16(buffer, 0, static_cast<uint16_t>(right - left));
+    WriteLe16(buffer, 2, static_cast<uint16_t>(bottom - top));
+    // Against the screen, not the clip rectangle: the pointer saves what is
+    // under it wherever the application has clipped to.
+    const int32_t first = std::max(left, 0), last = std::min(right, ScreenWidth() - 1);
+    if (first >= ScreenWidth() || top >= ScreenHeight() || last < first) return;
+    FrameCursor cursor;
+    const int32_t rowTop = std::max(top, 0), rowBottom = std::min(bottom, ScreenHeight() - 1);
+    for (int32_t y = rowTop; y <= rowBottom; ++y) {
+        uint8_t* row = buffer + IMAGE_HEADER_BYTES + static_cast<uint32_t>(y - top) * shape.rowBytes +
+                       static_cast<uint32_t>(first - left) * layout.bytes;
+        const uint32_t address = FrameAddress(layout, static_cast<int16_t>(first), static_cast<int16_t>(y));
+        FrameCopyOut(cursor, address, layout.bytes, last - first + 1, row);
+    }
+}
+
+void PutImage(int16_t x, int16_t y, const uint8_t* buffer) {
+    const FrameLayout layout = FrameCurrentLayout();
+    ImageShape shape;
+    if (layout.bits == 0 || !ReadImageShape(buffer, layout.bytes, shape)) return;
+    int32_t left = x, top = y;
+    int32_t right = left + shape.width - 1, bottom = top + shape.height - 1;
+    if (right < GraphicsState.ClipLeft || bottom < GraphicsState.ClipTop) return;
+    if (right >= GraphicsState.ClipRight) right = GraphicsState.ClipRight - 1;
+    int32_t skipColumns = 0, skipRows = 0;
+    if (left < GraphicsState.ClipLeft) {
+        skipColumns = GraphicsState.ClipLeft - left;
+        left = GraphicsState.ClipLeft;
+    }
+    if (left >= GraphicsState.ClipRight || top >= GraphicsState.ClipBottom) return;
+    if (top < GraphicsState.ClipTop) {
+        skipRows = GraphicsState.ClipTop - top;
+        top = GraphicsState.ClipTop;
+    }
+    if (bottom >= GraphicsState.ClipBottom) bottom = GraphicsState.ClipBottom - 1;
+    if (right < left || bottom < top) return;
+    FrameCursor cursor;
+    const uint8_t* source = buffer + IMAGE_HEADER_BYTES + static_cast<uint32_t>(skipRows) * shape.rowBytes +
+                            static_cast<uint32_t>(skipColumns) * layout.bytes;
+    for (int32_t row = top; row <= bottom; ++row, source += shape.rowBytes) {
+        const uint32_t address = FrameAddress(layout, static_cast<int16_t>(left), static_cast<int16_t>(row));
+        PutPixelsFrom(layout, cursor, address, right - left + 1, source, WriteRow::Image, false);
+    }
+}
+
+void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::vector<uint8_t>& buffer) {
+    const FrameLayout layout = FrameCurrentLayout();
+    const int32_t width = std::abs(x2 - x1) + 1, height = std::abs(y2 - y1) + 1;
+    if (!ImageShapeFits(width, height, layout.bytes)) return;
+    if (buffer.size() < ImageBytes({width, height, static_cast<uint32_t>(width) * layout.bytes})) return;
+    GetImage(x1, y1, x2, y2, buffer.data());
+}
+
+void PutImage(int16_t x, int16_t y, const std::vector<uint8_t>& buffer) {
+    const FrameLayout layout = FrameCurrentLayout();
+    ImageShape shape;
+    if (buffer.size() < IMAGE_HEADER_BYTES || !ReadImageShape(buffer.data(), layout.bytes, shape)) return;
+    if (buffer.size() < ImageBytes(shape)) return;
+    PutImage(x, y, buffer.data());
+}
+
+void GetRow(int16_t y, int16_t x1, int16_t x2, uint8_t* destination) {
+    const FrameLayout layout = FrameCurrentLayout();
+    int32_t first = std::min(x1, x2), last = std::max(x1, x2);
+    if (layout.bits == 0) return;
+    if (last > ScreenWidth() - 1) last = ScreenWidth() - 1;
+    if (first < 0) {
+        destination += static_cast<uint32_t>(-first) * layout.bytes;
+        first = 0;
+    }
+    if (last < first || y < 0 || y >= ScreenHeight()) return;
+    FrameCursor cursor;
+    FrameCopyOut(cursor, FrameAddress(layout, static_cast<int16_t>(first), y), layout.bytes, last - first + 1,
+                 destination);
+}
+
+void PutRow(int16_t y, int16_t x1, int16_t x2, const uint8_t* source) {
+    const FrameLayout layout = FrameCurrentLayout();
+    int32_t first = std::min(x1, x2), last = std::max(x1, x2);
+    if (layout.bits == 0) return;
+    if (last >= GraphicsState.ClipRight) last = GraphicsState.ClipRight - 1;
+    if (first < GraphicsState.ClipLeft) {
+        source += static_cast<uint32_t>(GraphicsState.ClipLeft - first) * layout.bytes;
+        first = GraphicsState.ClipLeft;
+    }
+    if (last < first || y < GraphicsState.ClipTop || y >= GraphicsState.ClipBottom) return;
+    FrameCursor cursor;
+    PutPixelsFrom(layout, cursor, FrameAddress(layout, static_cast<int16_t>(first), y), last - first + 1, source,
+                  WriteRow::Row, true);
+}
+
+void ConvertRgbRow(uint8_t* destination, const uint8_t* source, int16_t count) {
+    const FrameLayout layout = FrameCurrentLayout();
+    for (int32_t i = 0; i < count; ++i, source += 3) {
+        const uint32_t blue = source[0], green = source[1], red = source[2];
+        switch (layout.bits) {
+            case 32:
+                WriteLe32(destination, 4 * i, blue | (green << 8) | (red << 16));
+                break;
+            case 24:
+                std::memcpy(destination + 3 * i, source, 3);
+                break;
+            case 16:
+                WriteLe16(destination, 2 * i, static_cast<uint16_t>((red / 8) * 2048 + (green / 4) * 32 + blue / 8));
+                break;
+            case 15:
+                WriteLe16(destination, 2 * i, static_cast<uint16_t>((red / 8) * 1024 + (green / 8) * 32 + blue / 8));
+                break;
+            default:
+                // A palette mode has no colour to map true colour onto: the
+                // kernel does not own the colour table, so nothing is written.
+                return;
+        }
+    }
+}
+
+void ConvertIndexedRow(const uint8_t* table, uint8_t* destination, const uint8_t* source, int16_t count) {
+    const FrameLayout layout = FrameCurrentLayout();
+    if (layout.bits == 0) return;
+    // The table's entries are already pixels; every format takes as many of
+    // an entry's bytes as its pixels have, 8 bits the first one.
+    for (int32_t i = 0; i < count; ++i)
+        std::memcpy(destination + static_cast<uint32_t>(i) * layout.bytes, table + 4u * source[i], layout.bytes);
+}
+
+void ConvertNibbleRow(const uint8_t* table, uint8_t* destination, const uint8_t* source, int16_t count) {
+    const FrameLayout layout = FrameCurrentLayout();
+    if (layout.bits == 0 || count <= 0) return;
+    const int32_t pairs = count / 2;
+    for (int32_t i = 0; i < pairs; ++i) {
+        const uint8_t indices[2] = {static_cast<uint8_t>(source[i] >> 4), static_cast<uint8_t>(source[i] & 0x0F)};
+        for (int half = 0; half < 2; ++half) {
+            uint8_t* pixel = destination + static_cast<uint32_t>(2 * i + half) * layout.bytes;
+            // 8 bits write the index itself; the others the entry's first
+            // bytes, 24 bits (left open) its first three like the 8-bit-index converter.
+            if (layout.bits == 8)
+                *pixel = indices[half];
+            else
+                std::memcpy(pixel, table + 4u * indices[half], layout.bytes);
+        }
+    }
+}
+
+void BlendImages(int16_t level, uint8_t* imageA, const uint8_t* imageB) {
+    const FrameLayout layout = FrameCurrentLayout();
+    ImageShape shapeA, shapeB;
+    if (layout.bits == 0 || !ReadImageShape(imageA, layout.bytes, shapeA) ||
+        !ReadImageShape(imageB, layout.bytes, shapeB))
+        return;
+    const int32_t weight = std::clamp<int32_t>(level, 0, 256);
+    // n is a 16-bit product, as the fade has always counted; the walk also
+    // stops where either image's pixels end, and the test and the blend look
+    // at no byte past the end of A's pixels or B's.
+    const uint32_t n = static_cast<uint16_t>(shapeA.width * shapeA.height);
+    const uint32_t endA = shapeA.rowBytes * static_cast<uint32_t>(shapeA.height);
+    const uint32_t endB = shapeB.rowBytes * static_cast<uint32_t>(shapeB.height);
+    uint8_t* a = imageA + IMAGE_HEADER_BYTES;
+    const uint8_t* b = imageB + IMAGE_HEADER_BYTES;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t start = i * layout.bytes;
+        if (start >= endA || start >= endB) return;
+        bool blank = true;
+        for (uint32_t k = start; k < start + 4 && k < endA; ++k) blank = blank && a[k] == 0;
+        if (blank) continue;
+        for (uint32_t k = start; k < start + 3 && k < endA && k < endB; ++k)
+            a[k] = static_cast<uint8_t>(FrameBlendComponent(b[k], a[k], weight));
+    }
+}

@@ -1,0 +1,54 @@
+// Display pages for drawing, and the kernel's small services: the 8-byte
+// store switch and processor test, timer channel 2, a 16-bit rotate.
+#include "kernel/frame.h"
+#include "kernel/kernel.h"
+#include "platform/platform.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
+void SetActivePage(int16_t page) {
+    const int16_t pages = ReadLe8(GraphicsState.ModeInfo, MI_NUMBER_OF_IMAGE_PAGES);
+    int16_t chosen = static_cast<int8_t>(page & 0xFF);
+    if (chosen > pages) chosen = pages;
+    if (chosen < 0) chosen = 0;
+    GraphicsState.ActivePage = chosen;
+    GraphicsState.OriginY = static_cast<uint16_t>(chosen * ReadLe16(GraphicsState.ModeInfo, MI_Y_RESOLUTION));
+    GraphicsState.OriginX = 0;
+}
+
+int16_t GetActivePage() { return GraphicsState.ActivePage; }
+
+int16_t GetPageCount() { return ReadLe8(GraphicsState.ModeInfo, MI_NUMBER_OF_IMAGE_PAGES); }
+
+// On this host 4- and 8-byte stores leave the same bytes and need no EMMS:
+// the block routines use the host's widest stores either way, and the flag
+// is kept for programs that read it back.
+void SetWideStores(int16_t flag) { GraphicsState.UseWideStores = static_cast<uint16_t>(flag); }
+
+int16_t DetectWideStores() {
+#if defined(__x86_64__) || defined(__i386__)
+    // __get_cpuid fails when the processor has no CPUID (on 32-bit x86 it
+    // tests the ID flag first) or no function 1.
+    unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return 0;
+    return (edx & (1u << 23)) != 0 ? -1 : 0;
+#else
+    // No processor identification to ask: never claim MMX.
+    return 0;
+#endif
+}
+
+uint32_t ReadTimer2() {
+    // No latch command: the two reads give the running count, low byte first.
+    const uint32_t low = PortIn(PORT_TIMER2);
+    const uint32_t high = PortIn(PORT_TIMER2);
+    return low | (high << 8);
+}
+
+uint16_t RotateLeft16(uint16_t value, int16_t count) {
+    const unsigned shift = static_cast<unsigned>(count) & 15u;
+    if (shift == 0) return value;
+    return static_cast<uint16_t>((value << shift) | (value >> (16u - shift)));
+}

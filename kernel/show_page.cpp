@@ -1,0 +1,25 @@
+// Showing a page, and handing the software pointer over to it.
+//
+// Kept apart from the other page services: it is the kernel's one call into
+// the pointer module, and a program that never shows another page does not
+// link it.
+#include "kernel/kernel.h"
+#include "platform/platform.h"
+
+// Provided by the pointer module (mouse/): the hand-over described in kernel.h.
+int16_t CursorPageChangeBegin(uint16_t oldStartX, uint16_t oldStartY);
+void CursorPageChangeEnd();
+
+void ShowPage(int16_t page) {
+    const int16_t pages = ReadLe8(GraphicsState.ModeInfo, MI_NUMBER_OF_IMAGE_PAGES);
+    if (page < 0 || page > pages || page == GraphicsState.DisplayedPage) return;
+    GraphicsState.DisplayedPage = page;
+    const uint16_t oldStartX = GraphicsState.DisplayStartX, oldStartY = GraphicsState.DisplayStartY;
+    GraphicsState.DisplayStartX = 0;
+    GraphicsState.DisplayStartY = static_cast<uint16_t>(page * ReadLe16(GraphicsState.ModeInfo, MI_Y_RESOLUTION));
+    // The pointer is drawn on the new page before the adapter shows it, and
+    // erased from the old one only after, so the page on display always has it.
+    const bool handedOver = CursorPageChangeBegin(oldStartX, oldStartY) != 0;
+    VbeSetDisplayStart(GraphicsState.DisplayStartX, GraphicsState.DisplayStartY);
+    if (handedOver) CursorPageChangeEnd();
+}

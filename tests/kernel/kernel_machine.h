@@ -1,0 +1,97 @@
+// A fresh emulated PC with a mode entered the way the mode set enters it,
+// for the kernel's tests: the machine's own modes and window granularity,
+// and the raw video memory to read back what the kernel wrote.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "kernel/kernel.h"
+#include "platform/machine.h"
+#include "platform/platform.h"
+
+inline constexpr uint16_t TEST_MODE = 0x120;
+
+inline PixelFormatCode FormatForBits(int bits) {
+    switch (bits) {
+        case 8: return PIXEL_FORMAT_8;
+        case 15: return PIXEL_FORMAT_15;
+        case 16: return PIXEL_FORMAT_16;
+        case 24: return PIXEL_FORMAT_24;
+        default: return PIXEL_FORMAT_32;
+    }
+}
+
+inline int BytesForBits(int bits) { return bits == 8 ? 1 : bits <= 16 ? 2 : bits == 24 ? 3 : 4; }
+
+// Resets the machine with one mode (number TEST_MODE) and enters it: mode
+// information, pixel format, window shift, full-screen clip, origins 0. The
+// adapter starts a mode with its window at 0, so the kernel's idea of the
+// window position starts there too.
+inline void EnterTestMode(int bits, uint16_t width, uint16_t height, uint16_t granularityKb = 64,
+                          uint16_t bytesPerScanLine = 0, uint32_t videoMemoryBytes = 8u << 20) {
+    MachineConfig config;
+    config.windowGranularityKb = granularityKb;
+    config.videoMemoryBytes = videoMemoryBytes;
+    config.manualClock = true;
+    MachineMode mode = MachineMakeMode(TEST_MODE, width, height, static_cast<uint8_t>(bits));
+    mode.bytesPerScanLine = bytesPerScanLine;
+    config.modes = {mode};
+    MachineReset(config);
+    KernelReset();
+    VbeSetMode(TEST_MODE);
+    std::memset(GraphicsState.ModeInfo, 0, VBE_INFO_BYTES);
+    VbeModeInfo(TEST_MODE, GraphicsState.ModeInfo);
+    VbeControllerInfo(GraphicsState.ControllerInfo);
+    SetPixelFormat(FormatForBits(bits));
+    uint16_t shift = 0;
+    for (uint16_t size = 64; size > 1 && size > granularityKb; size /= 2) shift++;
+    GraphicsState.WindowShift = shift;
+    GraphicsState.WindowPosition = 0;
+    SetClipRect(0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height));
+}
+
+inline uint32_t TestPitch() { return ReadLe16(GraphicsState.ModeInfo, MI_BYTES_PER_SCAN_LINE); }
+
+// Linear address of (x, y) on page 0, by the address rule.
+inline uint32_t TestAddress(int x, int y) {
+    return static_cast<uint32_t>(y) * TestPitch() + static_cast<uint32_t>(x) * GraphicsState.BytesPerPixel;
+}
+
+// The pixel's bytes in video memory, little-endian.
+inline uint32_t VideoPixel(int x, int y, int bytes = -1) {
+    if (bytes < 0) bytes = GraphicsState.BytesPerPixel;
+    const uint8_t* memory = MachineVideoMemory() + TestAddress(x, y);
+    uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) value |= static_cast<uint32_t>(memory[i]) << (8 * i);
+    return value;
+}
+
+inline void SetVideoPixel(int x, int y, uint32_t value) {
+    uint8_t* memory = MachineVideoMemory() + TestAddress(x, y);
+    for (int i = 0; i < GraphicsState.BytesPerPixel; ++i) memory[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// The pixel a colour becomes, written out from the packing rules.
+inline uint32_t TestPixelValue(int bits, ColourValue colour) {
+    const uint32_t c = static_cast<uint32_t>(colour);
+    const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+    switch (bits) {
+        case 8: return b;
+        case 15: return (r * 1024 + (g % 32) * 32 + b % 32) % 65536;
+        case 16: return (r % 32) * 2048 + (g % 64) * 32 + b % 32;
+        case 24: return c & 0xFFFFFF;
+        default: return c;
+    }
+}
+
+// The pixel (x, y) the test wants at address `offset` of bank `bank`, on a
+// screen `width` pixels wide without padding.
+inline void PixelAtBankOffset(uint32_t bank, uint32_t offset, int width, int& x, int& y) {
+    const uint32_t pixel = (bank * 65536 + offset) / static_cast<uint32_t>(GraphicsState.BytesPerPixel);
+    x = static_cast<int>(pixel % static_cast<uint32_t>(width));
+    y = static_cast<int>(pixel / static_cast<uint32_t>(width));
+}
