@@ -7,6 +7,9 @@
 // pointer the adapter hands out can lead outside host memory.
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/devices.h"
 #include "platform/host.h"
@@ -306,9 +309,18 @@ void ConvertRow24(const uint8_t* src, uint32_t* dst, size_t count, const uint32_
     }
 }
 
-// The 32-bit path is a masked copy: it is what a host converts 60 times a second.
+// The 32-bit path is a masked copy, four pixels a step: it is what a host
+// converts up to 60 times a second, so it has to stay close to memcpy.
 void ConvertRow32(const uint8_t* src, uint32_t* dst, size_t count, const uint32_t*) {
-    for (size_t i = 0; i < count; i++) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi32(0x00FFFFFF);
+    for (; i + 4 <= count; i += 4) {
+        __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_and_si128(pixels, mask));
+    }
+#endif
+    for (; i < count; i++) {
         uint32_t p;
         std::memcpy(&p, src + 4 * i, 4);
         dst[i] = p & 0x00FFFFFFu;
