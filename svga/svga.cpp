@@ -1,0 +1,254 @@
+// VESA detection, mode search and mode set.
+#include "svga/svga.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "mouse/mouse.h"
+#include "platform/platform.h"
+
+// ---- State ---------------------------------------------------------------------------
+
+namespace {
+
+// "ASEV" and "VESA" read as little-endian 32-bit numbers: a VBE overwrites
+// the first with the second, which is the smaller.
+constexpr uint32_t SIGNATURE_UNANSWERED = 0x56455341;
+
+constexpr uint8_t BIOS_MODE_TEXT_80 = 0x03;
+constexpr uint8_t BIOS_MODE_VGA_PLANAR = 0x12;
+constexpr uint8_t MEMORY_MODEL_PACKED_PIXEL = 4;
+
+// The code SelectPixelFormat chose last, for GetPixelFormatCode.
+PixelFormatCode selectedFormat = PIXEL_FORMAT_8;
+
+// ---- Helpers ---------------------------------------------------------------------------
+
+// Red, green and blue mask sizes a direct-colour request needs; none for 8 bits.
+struct ComponentWidths {
+    bool known;
+    uint8_t red, green, blue;
+};
+
+ComponentWidths RequiredWidths(int16_t bits) {
+    switch (bits) {
+        case 8: return {true, 0, 0, 0};
+        case 15: return {true, 5, 5, 5};
+        case 16: return {true, 5, 6, 5};
+        case 24:
+        case 32: return {true, 8, 8, 8};
+        default: return {false, 0, 0, 0};
+    }
+}
+
+// Mode information of one probed number into a cleared buffer: a number
+// the adapter does not have leaves XResolution 0.
+void ProbeMode(uint16_t mode, uint8_t* probe) {
+    std::memset(probe, 0, VBE_INFO_BYTES);
+    VbeModeInfo(mode, probe);
+}
+
+bool UsableBitsPerPixel(uint8_t bits) {
+    return bits == 4 || bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32;
+}
+
+bool ModeMatches(const uint8_t* probe, int16_t width, int16_t height, int16_t bits,
+                 const ComponentWidths& required) {
+    if (ReadLe16(probe, MI_X_RESOLUTION) != width) return false;
+    if (ReadLe16(probe, MI_Y_RESOLUTION) != height) return false;
+    if (ReadLe8(probe, MI_BITS_PER_PIXEL) != bits) return false;
+    // Text, CGA, Hercules and planar models are no frame buffer of bytes.
+    if (bits == 8) return ReadLe8(probe, MI_MEMORY_MODEL) >= MEMORY_MODEL_PACKED_PIXEL;
+    return ReadLe8(probe, MI_RED_MASK_SIZE) == required.red &&
+           ReadLe8(probe, MI_GREEN_MASK_SIZE) == required.green &&
+           ReadLe8(probe, MI_BLUE_MASK_SIZE) == required.blue;
+}
+
+// log2(64 / granularity). Counting the halvings from 64 down to the
+// granularity only ends on a power of two; any other value is taken as the
+// largest power of two below it (0 as 1 KB, above 64 as 64 KB), so the count
+// always ends between 0 and 6. Such a window is not on 64 KB banks, so
+// drawing lands in the wrong place there, but never outside the window.
+uint16_t WindowShiftFor(uint16_t granularityKb) {
+    uint16_t shift = 0;
+    for (uint16_t size = 64; size > 1 && size > granularityKb; size /= 2) shift++;
+    return shift;
+}
+
+// One key from the terminal. On a terminal the line discipline is switched
+// off for the wait so a single key press ends it; at end of input (a closed
+// pipe, /dev/null) the wait ends at once rather than hang.
+void WaitForKey() {
+    std::fflush(stdout);
+    termios saved{};
+    bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios single = saved;
+        single.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        single.c_cc[VMIN] = 1;
+        single.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &single);
+    }
+    std::getchar();
+    if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+[[noreturn]] void ExitNoVesa() {
+    RestoreTextMode();
+    std::puts("VESA not supported");
+    WaitForKey();
+    std::exit(SVGA_EXIT_NO_VESA);
+}
+
+[[noreturn]] void ExitNoMode() {
+    RestoreTextMode();
+    std::puts("VESA: Mode not found");
+    std::exit(SVGA_EXIT_NO_MODE);
+}
+
+void SetPresetMode(int16_t width, int16_t height, int16_t& bits, bool smallFont) {
+    SetGraphicsMode(width, height, bits);
+    if (smallFont) SelectFont(0);
+}
+
+}  // namespace
+
+// ---- Detection, search and mode set ---------------------------------------------------------
+
+int16_t DetectVesa() {
+    VbeControllerInfo(GraphicsState.ControllerInfo);
+    return ReadLe32(GraphicsState.ControllerInfo, CI_SIGNATURE) < SIGNATURE_UNANSWERED ? -1 : 0;
+}
+
+std::string DescribeMode(int16_t index) {
+    if (DetectVesa() == 0) ExitNoVesa();
+    uint8_t probe[VBE_INFO_BYTES];
+    int16_t count = 0;
+    for (uint32_t mode = SVGA_FIRST_PROBED_MODE; mode <= SVGA_LAST_PROBED_MODE; ++mode) {
+        ProbeMode(static_cast<uint16_t>(mode), probe);
+        uint8_t bits = ReadLe8(probe, MI_BITS_PER_PIXEL);
+        if (!UsableBitsPerPixel(bits)) continue;
+        if (count != index) {
+            ++count;
+            continue;
+        }
+        char text[48];
+        std::snprintf(text, sizeof text, "%ux%u %u Bits (%Xh)",
+                      static_cast<unsigned>(ReadLe16(probe, MI_X_RESOLUTION)),
+                      static_cast<unsigned>(ReadLe16(probe, MI_Y_RESOLUTION)),
+                      static_cast<unsigned>(bits), static_cast<unsigned>(mode));
+        return text;
+    }
+    return std::string();
+}
+
+void SetGraphicsMode(int16_t& width, int16_t& height, int16_t& bits) {
+    if (DetectVesa() == 0) ExitNoVesa();
+    ComponentWidths required = RequiredWidths(bits);
+    if (!required.known) bits = -1;
+    SelectPixelFormat(bits);
+
+    uint8_t probe[VBE_INFO_BYTES];
+    uint32_t found = 0;
+    for (uint32_t mode = SVGA_FIRST_PROBED_MODE; mode <= SVGA_LAST_PROBED_MODE && found == 0; ++mode) {
+        ProbeMode(static_cast<uint16_t>(mode), probe);
+        if (ReadLe16(probe, MI_X_RESOLUTION) == 0) continue;
+        if (ModeMatches(probe, width, height, bits, required)) found = mode;
+    }
+    if (found == 0) {
+        if (width != 320 || height != 200 || bits != 8) ExitNoMode();
+        found = SVGA_MODE_VGA_256;
+    }
+    SetModeNumber(static_cast<uint16_t>(found));
+    SelectFont(1);
+}
+
+void SetModeNumber(uint16_t mode) {
+    CursorShapeStale = 1;
+    GraphicsState.OriginX = 0;
+    GraphicsState.OriginY = 0;
+    GraphicsState.DisplayStartX = 0;
+    GraphicsState.DisplayStartY = 0;
+
+    uint8_t* info = GraphicsState.ModeInfo;
+    if (mode == SVGA_MODE_VGA_256) {
+        if (VbeCurrentMode() != SVGA_MODE_VGA_256) BiosSetVideoMode(SVGA_MODE_VGA_256);
+        WriteLe16(info, MI_BYTES_PER_SCAN_LINE, 320);
+        WriteLe16(info, MI_X_RESOLUTION, 320);
+        WriteLe16(info, MI_Y_RESOLUTION, 200);
+        WriteLe8(info, MI_BITS_PER_PIXEL, 8);
+        WriteLe8(info, MI_NUMBER_OF_IMAGE_PAGES, 0);
+        // WindowShift stays: the whole mode lies in the first 64 KB.
+    } else {
+        // Cleared first, as every mode query is: a number the adapter lacks
+        // then leaves a zero-sized screen rather than the last mode's fields.
+        std::memset(info, 0, VBE_INFO_BYTES);
+        VbeModeInfo(mode, info);
+        if (VbeCurrentMode() != mode) {
+            // Through the standard planar mode by both routes first, so the
+            // adapter enters the new mode from a known state whatever ran before.
+            VbeSetMode(BIOS_MODE_VGA_PLANAR);
+            BiosSetVideoMode(BIOS_MODE_VGA_PLANAR);
+            VbeSetMode(mode);
+        }
+        GraphicsState.WindowShift = WindowShiftFor(ReadLe16(info, MI_WIN_GRANULARITY));
+    }
+
+    int16_t width = static_cast<int16_t>(ReadLe16(info, MI_X_RESOLUTION));
+    int16_t height = static_cast<int16_t>(ReadLe16(info, MI_Y_RESOLUTION));
+    SetClipRect(0, 0, width, height);
+    MouseSetUpForMode(width, height);
+}
+
+void SelectPixelFormat(int16_t& bits) {
+    PixelFormatCode code;
+    switch (bits) {
+        case 8: code = PIXEL_FORMAT_8; break;
+        case 15: code = PIXEL_FORMAT_15; break;
+        case 16: code = PIXEL_FORMAT_16; break;
+        case 32: code = PIXEL_FORMAT_32; break;
+        case 24: code = PIXEL_FORMAT_24; break;
+        default: return;
+    }
+    selectedFormat = code;
+    SetPixelFormat(code);
+}
+
+PixelFormatCode GetPixelFormatCode() { return selectedFormat; }
+
+void RestoreTextMode() {
+    MouseRemoveHandler();
+    BiosSetVideoMode(BIOS_MODE_TEXT_80);
+    BiosTextScreen(40);
+    BiosTextScreen(80);
+}
+
+void SvgaResetState() { selectedFormat = PIXEL_FORMAT_8; }
+
+// ---- Preset entry points ---------------------------------------------------------------------
+
+void SetMode320x200(int16_t& bits) { SetPresetMode(320, 200, bits, true); }
+void SetMode320x240(int16_t& bits) { SetPresetMode(320, 240, bits, true); }
+void SetMode320x400(int16_t& bits) { SetPresetMode(320, 400, bits, true); }
+void SetMode320x480(int16_t& bits) { SetPresetMode(320, 480, bits, false); }
+void SetMode400x300(int16_t& bits) { SetPresetMode(400, 300, bits, false); }
+void SetMode512x384(int16_t& bits) { SetPresetMode(512, 384, bits, false); }
+void SetMode640x350(int16_t& bits) { SetPresetMode(640, 350, bits, false); }
+void SetMode640x400(int16_t& bits) { SetPresetMode(640, 400, bits, false); }
+void SetMode640x480(int16_t& bits) { SetPresetMode(640, 480, bits, false); }
+void SetMode720x480(int16_t& bits) { SetPresetMode(720, 480, bits, false); }
+void SetMode720x576(int16_t& bits) { SetPresetMode(720, 576, bits, false); }
+void SetMode800x600(int16_t& bits) { SetPresetMode(800, 600, bits, false); }
+void SetMode1024x768(int16_t& bits) { SetPresetMode(1024, 768, bits, false); }
+void SetMode1152x864(int16_t& bits) { SetPresetMode(1152, 864, bits, false); }
+void SetMode1280x960(int16_t& bits) { SetPresetMode(1280, 960, bits, false); }
+void SetMode1280x1024(int16_t& bits) { SetPresetMode(1280, 1024, bits, false); }
+void SetMode1600x1200(int16_t& bits) { SetPresetMode(1600, 1200, bits, false); }
+void SetMode1920x1080(int16_t& bits) { SetPresetMode(1920, 1080, bits, false); }
+void SetMode1920x1200(int16_t& bits) { SetPresetMode(1920, 1200, bits, false); }
+void SetMode1920x1440(int16_t& bits) { SetPresetMode(1920, 1440, bits, false); }
+void SetMode2048x1536(int16_t& bits) { SetPresetMode(2048, 1536, bits, false); }
