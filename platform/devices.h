@@ -34,7 +34,7 @@ const uint8_t (&DacTable())[256][3];
 // True (once) when the colour table was written since the last call.
 bool DacTakeChanged();
 
-// Keyboard port byte and the count of its reads (a read is a program pass).
+// The byte port 60h shows.
 uint8_t KeyboardPortByte();
 void DosClockReset(const MachineConfig& config);
 

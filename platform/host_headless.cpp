@@ -26,20 +26,21 @@ struct Step {
 
 struct HeadlessState {
     std::vector<Step> steps;
-    size_t next;
-    bool waitArmed;
-    uint64_t waitUntil;  // a pass count or a clock time, by the step
-    uint32_t passes;
-    uint32_t lastPortReads;
-    uint32_t pollsSinceRead;
-    bool quitAtEnd;
-    uint32_t idlePassesAtEnd;
-    uint32_t passesAtEnd;  // the pass count when the last step was done
-    bool environmentChecked;
-    bool inService;
+    size_t next = 0;
+    bool waitArmed = false;
+    uint64_t waitUntil = 0;  // a pass count or a clock time, by the step
+    uint32_t passes = 0;
+    uint32_t lastPortReads = 0;
+    uint32_t pollsSinceRead = 0;
+    uint16_t buttons = 0;  // as the script left them
+    bool quitAtEnd = false;
+    uint32_t idlePassesAtEnd = HEADLESS_IDLE_PASSES_AT_END;
+    uint32_t passesAtEnd = 0;  // the pass count when the last step was done
+    bool environmentChecked = false;
+    bool inService = false;
 };
 
-HeadlessState host = {{}, 0, false, 0, 0, 0, 0, false, HEADLESS_IDLE_PASSES_AT_END, 0, false, false};
+HeadlessState host;
 
 // Keys that only ever show on port 60h: Ctrl, the Shifts, Alt and the three locks.
 bool IsShiftLikeKey(int scan) {
@@ -171,16 +172,14 @@ bool ParseLine(const std::vector<std::string>& words, std::vector<Step>& steps, 
     std::exit(0);
 }
 
-uint16_t currentButtons = 0;
-
 void PerformStep(const Step& step) {
     switch (step.kind) {
         case StepKind::Move:
             MachineMouseMoveTo(step.a, step.b);
             break;
         case StepKind::Buttons:
-            currentButtons = static_cast<uint16_t>(step.b ? currentButtons | step.a : currentButtons & ~step.a);
-            MachineMouseButtons(currentButtons);
+            host.buttons = static_cast<uint16_t>(step.b ? host.buttons | step.a : host.buttons & ~step.a);
+            MachineMouseButtons(host.buttons);
             break;
         case StepKind::KeyDown:
             MachineKeyScan(static_cast<uint8_t>(step.a), true);
@@ -282,7 +281,7 @@ bool HeadlessLoadScript(const std::string& text, std::string* error) {
     host.pollsSinceRead = 0;
     host.lastPortReads = MachineKeyboardPortReads();
     host.environmentChecked = true;
-    currentButtons = 0;
+    host.buttons = 0;
     return true;
 }
 
@@ -338,8 +337,7 @@ void HostService() {
     if (host.inService) return;
     host.inService = true;
     if (!host.environmentChecked) LoadFromEnvironment();
-    const MachineConfig& config = MachineCurrentConfig();
-    if (config.manualClock) ClockAdvanceMicros(HEADLESS_POLL_MICROS);
+    if (MachineCurrentConfig().manualClock) ClockAdvanceMicros(HEADLESS_POLL_MICROS);
 
     uint32_t reads = MachineKeyboardPortReads();
     bool passStart = false;

@@ -1,5 +1,6 @@
 // The headless host: scripted input delivered at the start of each pass, and
 // the displayed page read back as RGB in every pixel format.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -225,6 +226,24 @@ TEST_F(HeadlessTest, ReadBackFollowsTheColourTableAndPaddedLines) {
     PortOut(PORT_DAC_WRITE_INDEX, 2);
     for (uint8_t v : {32, 16, 1}) PortOut(PORT_DAC_DATA, v);
     EXPECT_EQ(HeadlessDisplayPixels()[1], 0x824104u);  // 6 to 8 bits: v << 2 | v >> 4
+}
+
+// Planes cannot be told apart through one window, and the text screen's
+// characters are the terminal's: both pages read black, at their own size.
+TEST_F(HeadlessTest, PlanarAndTextPagesReadBlack) {
+    struct Case {
+        uint16_t mode;
+        size_t pixels;
+    };
+    for (Case c : {Case{0x102, 800 * 600}, Case{0x12, 640 * 480}, Case{0x03, 640 * 400}}) {
+        Reset();
+        if (c.mode == 0x03) BiosTextScreen(80);
+        else VbeSetMode(c.mode);
+        std::memset(MachineVideoMemory(), 0xFF, 1 << 20);
+        std::vector<uint32_t> pixels = HeadlessDisplayPixels();
+        EXPECT_EQ(pixels.size(), c.pixels) << c.mode;
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0u), static_cast<long>(c.pixels)) << c.mode;
+    }
 }
 
 // Rows that would lie past the end of video memory read black instead of leaving it.
