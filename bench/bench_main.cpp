@@ -31,7 +31,7 @@ public:
     bool ReportContext(const Context&) override { return true; }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.skipped) continue;
+            if (run.error_occurred) continue;
             nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
         }
     }
