@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "kernel/kernel.h"
@@ -94,4 +95,37 @@ inline void PixelAtBankOffset(uint32_t bank, uint32_t offset, int width, int& x,
     const uint32_t pixel = (bank * 65536 + offset) / static_cast<uint32_t>(GraphicsState.BytesPerPixel);
     x = static_cast<int>(pixel % static_cast<uint32_t>(width));
     y = static_cast<int>(pixel / static_cast<uint32_t>(width));
+}
+
+// The rectangle as text, '#' where video memory holds `value` and '.'
+// elsewhere, one string per row: drawings compare against a picture.
+inline std::vector<std::string> Picture(int x0, int y0, int width, int height, uint32_t value) {
+    std::vector<std::string> rows;
+    for (int y = y0; y < y0 + height; ++y) {
+        std::string row;
+        for (int x = x0; x < x0 + width; ++x) row += VideoPixel(x, y) == value ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Window moves a byte-by-byte walk over these byte ranges would make, in
+// order, from the kernel's current window position: two calls per move.
+struct ByteRange {
+    uint32_t address;
+    uint32_t bytes;
+};
+inline uint32_t WalkWindowCalls(const std::vector<ByteRange>& ranges) {
+    uint16_t position = GraphicsState.WindowPosition;
+    uint32_t calls = 0;
+    for (const ByteRange& range : ranges) {
+        for (uint32_t a = range.address; a < range.address + range.bytes; ++a) {
+            const uint16_t wanted = static_cast<uint16_t>((a >> 16) << GraphicsState.WindowShift);
+            if (wanted != position) {
+                position = wanted;
+                calls += 2;
+            }
+        }
+    }
+    return calls;
 }

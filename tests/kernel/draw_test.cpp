@@ -1,0 +1,296 @@
+// Spans, lines, boxes, circles and the clip-area fill, read back from video
+// memory. Translucency at level 128 over black shows any pixel written
+// twice: it reads 0xBF0000 instead of 0x7F0000.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "kernel/kernel.h"
+#include "kernel/kernel_machine.h"
+#include "platform/machine.h"
+
+namespace {
+
+using Points = std::set<std::pair<int, int>>;
+
+constexpr ColourValue RED = 0xFF0000;
+constexpr uint32_t ONCE = 0x7F0000;  // red at level 128 over black, once
+
+Points LitPoints(int x0, int y0, int width, int height, uint32_t value) {
+    Points points;
+    for (int y = y0; y < y0 + height; ++y)
+        for (int x = x0; x < x0 + width; ++x)
+            if (VideoPixel(x, y) == value) points.insert({x, y});
+    return points;
+}
+
+uint32_t CountNotBlank(int x0, int y0, int width, int height) {
+    uint32_t count = 0;
+    for (int y = y0; y < y0 + height; ++y)
+        for (int x = x0; x < x0 + width; ++x) count += VideoPixel(x, y) != 0;
+    return count;
+}
+
+TEST(DrawHLine, SortsClipsAndIncludesBothEnds) {
+    struct {
+        int16_t clipLeft, clipRight;
+        int16_t y, x1, x2;
+        int first, last;  // lit columns, first > last: none
+    } const cases[] = {
+        {0, 640, 10, 50, 20, 20, 50},
+        {0, 640, 10, 20, 20, 20, 20},
+        {100, 200, 10, 20, 90, 1, 0},     // wholly left of the clip rectangle
+        {100, 200, 10, 20, 150, 100, 150},  // cut at ClipLeft
+        {100, 200, 10, 150, 900, 150, 199}, // cut at ClipRight - 1
+        {100, 200, 10, 200, 300, 1, 0},     // starts at the exclusive right edge
+        {100, 200, 10, -30000, 30000, 100, 199},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x1 << ".." << c.x2 << " clip " << c.clipLeft << ".." << c.clipRight);
+        EnterTestMode(8, 640, 480);
+        SetClipRect(c.clipLeft, 0, c.clipRight, 480);
+        DrawHLine(c.y, c.x1, c.x2, 7);
+        Points expected;
+        for (int x = c.first; x <= c.last; ++x) expected.insert({x, c.y});
+        EXPECT_EQ(LitPoints(0, 0, 640, 20, 7), expected);
+    }
+    EnterTestMode(8, 640, 480);
+    SetClipRect(0, 20, 640, 30);
+    DrawHLine(19, 0, 639, 7);
+    DrawHLine(30, 0, 639, 7);
+    EXPECT_EQ(CountNotBlank(0, 0, 640, 480), 0u) << "rows above and below the clip rectangle";
+}
+
+TEST(DrawLine, BresenhamStepsAndTheStyleWord) {
+    struct {
+        int16_t x1, y1, x2, y2;
+        uint16_t style;
+        Points expected;
+    } const cases[] = {
+        {0, 0, 3, 1, 0xFFFF, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
+        {0, 0, 3, 1, 0xAAAA, {{0, 0}, {2, 1}}},
+        {2, 2, 2, 2, 0xFFFF, {{2, 2}}},
+        {0, 0, 3, 3, 0xFFFF, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},  // 45 degrees: y-major
+        {3, 1, 0, 0, 0xFFFF, {{3, 1}, {2, 1}, {1, 0}, {0, 0}}},  // towards the start
+        {0, 0, 1, 3, 0xFFFF, {{0, 0}, {0, 1}, {1, 2}, {1, 3}}},
+        {0, 5, 19, 5, 0x8000, {{0, 5}, {16, 5}}},                // the pattern repeats every 16
+        {0, 0, 3, 1, 0x0000, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " -> " << c.x2 << "," << c.y2);
+        EnterTestMode(32, 64, 16);
+        DrawLine(c.x1, c.y1, c.x2, c.y2, 0x00FF00, c.style);
+        EXPECT_EQ(LitPoints(0, 0, 64, 16, 0x00FF00), c.expected);
+    }
+}
+
+TEST(DrawLine, ClippedPixelsStillConsumeTheStyle) {
+    EnterTestMode(32, 64, 16);
+    // Pixels at x = -2, -1, 0, 1 ... take bits 0, 1, 0, 1 ...: x = -1 is clipped.
+    DrawLine(-2, 5, 5, 5, 0x00FF00, 0x5555);
+    EXPECT_EQ(LitPoints(0, 0, 64, 16, 0x00FF00), (Points{{1, 5}, {3, 5}, {5, 5}}));
+    EnterTestMode(32, 64, 16);
+    SetClipRect(2, 0, 4, 16);
+    DrawLine(0, 0, 10, 10, 0x00FF00, 0xFFFF);
+    EXPECT_EQ(LitPoints(0, 0, 64, 16, 0x00FF00), (Points{{2, 2}, {3, 3}}));
+}
+
+TEST(DrawBox, EveryOutlinePixelOnce) {
+    struct {
+        int16_t x1, y1, x2, y2;
+        std::vector<std::string> picture;
+    } const cases[] = {
+        {2, 1, 6, 4, {"........", "..#####.", "..#...#.", "..#...#.", "..#####.", "........"}},
+        {6, 4, 2, 1, {"........", "..#####.", "..#...#.", "..#...#.", "..#####.", "........"}},
+        {3, 1, 3, 4, {"........", "...#....", "...#....", "...#....", "...#....", "........"}},
+        {1, 2, 6, 2, {"........", "........", ".######.", "........", "........", "........"}},
+        {4, 3, 4, 3, {"........", "........", "........", "....#...", "........", "........"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
+        EnterTestMode(32, 64, 16);
+        SetTranslucency(128);
+        DrawBox(c.x1, c.y1, c.x2, c.y2, RED);
+        EXPECT_EQ(Picture(0, 0, 8, 6, ONCE), c.picture);
+        EXPECT_EQ(CountNotBlank(0, 0, 64, 16), LitPoints(0, 0, 8, 6, ONCE).size());
+    }
+}
+
+TEST(DrawBox, SidesAreClippedPixelByPixel) {
+    EnterTestMode(32, 64, 16);
+    SetClipRect(3, 2, 8, 5);
+    DrawBox(1, 1, 6, 6, RED);
+    EXPECT_EQ(Picture(0, 0, 9, 8, RED), (std::vector<std::string>{
+                                           ".........",
+                                           ".........",
+                                           "......#..",
+                                           "......#..",
+                                           "......#..",
+                                           ".........",
+                                           ".........",
+                                           ".........",
+                                       }));
+}
+
+TEST(FillBox, SortsCornersAndClips) {
+    EnterTestMode(16, 64, 16);
+    SetClipRect(2, 2, 7, 6);
+    FillBox(5, 4, 0, 0, 0x1F3F1F);
+    EXPECT_EQ(Picture(0, 0, 8, 7, 0xFFFF), (std::vector<std::string>{
+                                               "........",
+                                               "........",
+                                               "..####..",
+                                               "..####..",
+                                               "..####..",
+                                               "........",
+                                               "........",
+                                           }));
+}
+
+TEST(Circle, OutlinesAsDrawn) {
+    EnterTestMode(32, 64, 16);
+    SetTranslucency(128);
+    DrawCircle(1, 1, 1, RED);
+    EXPECT_EQ(Picture(0, 0, 3, 3, ONCE), (std::vector<std::string>{"###", "#.#", "###"}));
+
+    EnterTestMode(32, 64, 16);
+    SetTranslucency(128);
+    DrawCircle(6, 6, 5, RED);
+    EXPECT_EQ(Picture(0, 0, 13, 13, ONCE), (std::vector<std::string>{
+                                                ".............",
+                                                "....#####....",
+                                                "..##.....##..",
+                                                "..#.......#..",
+                                                ".#.........#.",
+                                                ".#.........#.",
+                                                ".#.........#.",
+                                                ".#.........#.",
+                                                ".#.........#.",
+                                                "..#.......#..",
+                                                "..##.....##..",
+                                                "....#####....",
+                                                ".............",
+                                            }));
+    EXPECT_EQ(CountNotBlank(0, 0, 64, 16), LitPoints(0, 0, 13, 13, ONCE).size());
+}
+
+TEST(Circle, FilledDiscAsDrawn) {
+    EnterTestMode(32, 64, 16);
+    SetTranslucency(128);
+    FillCircle(6, 6, 5, RED);
+    EXPECT_EQ(Picture(0, 0, 13, 13, ONCE), (std::vector<std::string>{
+                                                ".............",
+                                                "....#####....",
+                                                "..#########..",
+                                                "..#########..",
+                                                ".###########.",
+                                                ".###########.",
+                                                ".###########.",
+                                                ".###########.",
+                                                ".###########.",
+                                                "..#########..",
+                                                "..#########..",
+                                                "....#####....",
+                                                ".............",
+                                            }));
+    EXPECT_EQ(CountNotBlank(0, 0, 64, 16), LitPoints(0, 0, 13, 13, ONCE).size());
+}
+
+TEST(Circle, DiscsSpanTheirOutlineAndDrawEachPixelOnce) {
+    for (int16_t r = 1; r <= 60; ++r) {
+        SCOPED_TRACE(r);
+        EnterTestMode(32, 128, 128);
+        SetTranslucency(128);
+        DrawCircle(63, 63, r, RED);
+        const Points outline = LitPoints(0, 0, 128, 128, ONCE);
+        ASSERT_EQ(CountNotBlank(0, 0, 128, 128), outline.size()) << "outline pixel drawn twice";
+        std::map<int, std::pair<int, int>> extent;  // row -> leftmost, rightmost
+        for (const auto& [x, y] : outline) {
+            auto [it, fresh] = extent.try_emplace(y, x, x);
+            it->second.first = std::min(it->second.first, x);
+            it->second.second = std::max(it->second.second, x);
+        }
+        EnterTestMode(32, 128, 128);
+        SetTranslucency(128);
+        FillCircle(63, 63, r, RED);
+        ASSERT_EQ(CountNotBlank(0, 0, 128, 128), LitPoints(0, 0, 128, 128, ONCE).size()) << "row drawn twice";
+        ASSERT_EQ(extent.size(), static_cast<size_t>(2 * r + 1));
+        for (const auto& [y, ends] : extent) {
+            for (int x = 0; x < 128; ++x)
+                ASSERT_EQ(VideoPixel(x, y) == ONCE, x >= ends.first && x <= ends.second) << x << "," << y;
+        }
+    }
+}
+
+TEST(Circle, NonPositiveRadiiAndClipping) {
+    EnterTestMode(32, 64, 16);
+    DrawCircle(8, 8, 0, RED);
+    FillCircle(8, 8, -3, RED);
+    EXPECT_EQ(CountNotBlank(0, 0, 64, 16), 0u);
+    SetClipRect(6, 0, 64, 16);
+    DrawCircle(6, 6, 5, RED);  // the left half is cut away point by point
+    EXPECT_EQ(Picture(0, 0, 13, 3, RED), (std::vector<std::string>{
+                                             ".............",
+                                             "......###....",
+                                             ".........##..",
+                                         }));
+    FillCircle(-100, -100, 30000, RED);  // a disc far larger than the screen
+    EXPECT_EQ(Picture(0, 0, 8, 1, RED), (std::vector<std::string>{"......##"}));
+}
+
+TEST(ClearClipArea, FillsTheClipRectangleIgnoringTranslucency) {
+    EnterTestMode(32, 64, 16);
+    SetTranslucency(128);
+    SetClipRect(2, 1, 5, 3);
+    ClearClipArea(RED);
+    EXPECT_EQ(Picture(0, 0, 7, 4, static_cast<uint32_t>(RED)),
+              (std::vector<std::string>{".......", "..###..", "..###..", "......."}));
+    EXPECT_EQ(CountNotBlank(0, 0, 64, 16), 6u);
+    for (auto clip : {std::array<int16_t, 4>{4, 1, 4, 9}, std::array<int16_t, 4>{1, 6, 9, 6}}) {
+        EnterTestMode(32, 64, 16);
+        SetClipRect(clip[0], clip[1], clip[2], clip[3]);
+        ClearClipArea(RED);
+        EXPECT_EQ(CountNotBlank(0, 0, 64, 16), 0u);
+    }
+}
+
+// Fills that cross window boundaries, in every format and several
+// granularities: the pixels come out whole (no seam where a 24-bit pixel is
+// split) and the window moves exactly where a byte-by-byte walk moves it.
+TEST(BlockFill, CrossesWindowsLikeAByteWalk) {
+    for (int bits : {8, 15, 16, 24, 32}) {
+        for (uint16_t granularity : {1, 4, 16, 64}) {
+            for (uint16_t level : {0, 128}) {
+                SCOPED_TRACE(testing::Message() << bits << " bits, " << granularity << " KB, level " << level);
+                EnterTestMode(bits, 1280, 200, granularity);
+                SetTranslucency(static_cast<int16_t>(level));
+                const ColourValue colour = bits == 8 ? 0x5A : bits <= 16 ? 0x0A1B0C : 0xA1B2C3;
+                std::vector<ByteRange> ranges;
+                for (int y = 10; y <= 120; ++y) ranges.push_back({TestAddress(3, y), 1274u * GraphicsState.BytesPerPixel});
+                const uint32_t expectedCalls = WalkWindowCalls(ranges);
+                const uint32_t calls = MachineWindowCallCount();
+                FillBox(3, 10, 1276, 120, colour);
+                EXPECT_EQ(MachineWindowCallCount() - calls, expectedCalls);
+                // Blending into black keeps the test simple: work out the one value every pixel takes.
+                uint32_t want = TestPixelValue(bits, colour);
+                if (level != 0 && bits != 8 && bits != 24) {
+                    SetVideoPixel(0, 0, 0);
+                    PutPixel(0, 0, colour);
+                    want = VideoPixel(0, 0);
+                }
+                int wrong = 0;
+                for (int y = 9; y <= 121; ++y)
+                    for (int x = 0; x < 1280; ++x) {
+                        const bool inside = y >= 10 && y <= 120 && x >= 3 && x <= 1276;
+                        if (VideoPixel(x, y) != (inside ? want : 0u)) ++wrong;
+                    }
+                EXPECT_EQ(wrong, 0);
+            }
+        }
+    }
+}
+
+}  // namespace

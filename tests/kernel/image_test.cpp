@@ -1,0 +1,327 @@
+// Image capture and display, rows, converters and the cross-fade.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kernel/kernel.h"
+#include "kernel/kernel_machine.h"
+#include "platform/machine.h"
+
+namespace {
+
+// Every pixel of the screen a different value, so misplaced copies show.
+void PaintDistinct(int width, int height, int bits) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint32_t value = static_cast<uint32_t>(y * 7919 + x * 104729 + 17);
+            if (bits == 8) value &= 0xFF;
+            if (bits == 15) value &= 0x7FFF;
+            if (bits == 16) value &= 0xFFFF;
+            if (bits == 24) value &= 0xFFFFFF;
+            SetVideoPixel(x, y, value);
+        }
+}
+
+std::vector<uint8_t> VideoCopy() {
+    return std::vector<uint8_t>(MachineVideoMemory(), MachineVideoMemory() + (4u << 20));
+}
+
+void ClearVideo() { std::memset(MachineVideoMemory(), 0, 4u << 20); }
+
+TEST(Image, GetAndPutRestoreASquareInEveryFormatAcrossBanks) {
+    for (int bits : {8, 15, 16, 24, 32}) {
+        for (uint16_t granularity : {4, 64}) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << granularity << " KB");
+            EnterTestMode(bits, 1280, 400, granularity);
+            PaintDistinct(1280, 400, bits);
+            const std::vector<uint8_t> before = VideoCopy();
+            // Rows 48 to 63 of a 1280-wide screen cross bank boundaries in every format.
+            std::vector<uint8_t> buffer(ImageSize(16, 16), 0xEE);
+            ASSERT_EQ(buffer.size(), 4u + 256u * GraphicsState.BytesPerPixel);
+            GetImage(1000, 48, 1015, 63, buffer.data());
+            EXPECT_EQ(ReadLe16(buffer.data(), 0), 15);
+            EXPECT_EQ(ReadLe16(buffer.data(), 2), 15);
+            for (int i = 0; i < 256; ++i) {
+                uint32_t value = 0;
+                for (int k = 0; k < GraphicsState.BytesPerPixel; ++k)
+                    value |= static_cast<uint32_t>(buffer[4 + i * GraphicsState.BytesPerPixel + k]) << (8 * k);
+                ASSERT_EQ(value, VideoPixel(1000 + i % 16, 48 + i / 16)) << i;
+            }
+            ClearVideo();
+            PutImage(1000, 48, buffer.data());
+            int wrong = 0;
+            for (int y = 40; y < 72; ++y)
+                for (int x = 990; x < 1030; ++x) {
+                    const bool inside = x >= 1000 && x < 1016 && y >= 48 && y < 64;
+                    const uint32_t want = inside ? ReadLe32(before.data() + TestAddress(x, y), 0) : 0u;
+                    if (VideoPixel(x, y) != (want & (bits == 8 ? 0xFF : bits <= 16 ? 0xFFFF : bits == 24 ? 0xFFFFFF : ~0u)))
+                        ++wrong;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
+TEST(Image, OffScreenPartsOfTheBufferAreLeftAsTheyWere) {
+    EnterTestMode(32, 640, 480);
+    PaintDistinct(640, 480, 32);
+    std::vector<uint8_t> buffer(ImageSize(20, 20), 0xEE);
+    GetImage(649, 489, 630, 470, buffer.data());  // corners in any order
+    EXPECT_EQ(ReadLe16(buffer.data(), 0), 19);
+    EXPECT_EQ(ReadLe16(buffer.data(), 2), 19);
+    for (int row = 0; row < 20; ++row)
+        for (int column = 0; column < 20; ++column) {
+            const uint32_t value = ReadLe32(buffer.data(), 4 + (row * 20 + column) * 4);
+            if (column < 10 && row < 10)
+                ASSERT_EQ(value, VideoPixel(630 + column, 470 + row));
+            else
+                ASSERT_EQ(value, 0xEEEEEEEEu) << row << "," << column;
+        }
+    // Drawn back at the same place, only the on-screen pixels change: nothing
+    // wraps to the start of the next row.
+    const std::vector<uint8_t> before = VideoCopy();
+    for (int row = 0; row < 20; ++row)
+        for (int column = 0; column < 20; ++column)
+            if (row >= 10 || column >= 10) WriteLe32(buffer.data(), 4 + (row * 20 + column) * 4, 0x11111111);
+    PutImage(630, 470, buffer.data());
+    EXPECT_EQ(VideoCopy(), before);
+    SetVideoPixel(635, 475, 0);
+    PutImage(630, 470, buffer.data());
+    EXPECT_EQ(VideoCopy(), before);
+}
+
+TEST(Image, CaptureLeftOfAndAboveTheScreen) {
+    EnterTestMode(8, 320, 200);
+    PaintDistinct(320, 200, 8);
+    std::vector<uint8_t> buffer(ImageSize(10, 10), 0xEE);
+    GetImage(-5, -5, 4, 4, buffer.data());
+    EXPECT_EQ(ReadLe16(buffer.data(), 0), 9);
+    for (int row = 0; row < 10; ++row)
+        for (int column = 0; column < 10; ++column) {
+            const uint8_t value = buffer[4 + row * 10 + column];
+            if (row >= 5 && column >= 5)
+                EXPECT_EQ(value, VideoPixel(column - 5, row - 5));
+            else
+                EXPECT_EQ(value, 0xEE);
+        }
+    std::vector<uint8_t> untouched(16, 0xEE);
+    GetImage(-10, 5, -1, 8, untouched.data());
+    EXPECT_EQ(untouched, std::vector<uint8_t>(16, 0xEE)) << "wholly left: not even the header";
+    GetImage(400, 5, 410, 8, untouched.data());
+    EXPECT_EQ(ReadLe16(untouched.data(), 0), 10) << "wholly right: the header only";
+    EXPECT_EQ(untouched[4], 0xEE);
+}
+
+TEST(Image, TheTransparentColourIsNotDrawn) {
+    EnterTestMode(32, 64, 16);
+    std::vector<uint8_t> buffer(ImageSize(4, 1));
+    WriteLe16(buffer.data(), 0, 3);
+    WriteLe16(buffer.data(), 2, 0);
+    const uint32_t pixels[4] = {0xFF, 0x00FFFFFF, 0x000000FF, 0x010000FF};
+    for (int i = 0; i < 4; ++i) WriteLe32(buffer.data(), 4 + 4 * i, pixels[i]);
+    for (int x = 0; x < 4; ++x) SetVideoPixel(x, 0, 0x123456);
+    SetTransparentColour(0xFF);
+    PutImage(0, 0, buffer.data());
+    EXPECT_EQ(VideoPixel(0, 0), 0x123456u);
+    EXPECT_EQ(VideoPixel(1, 0), 0x00FFFFFFu);
+    EXPECT_EQ(VideoPixel(2, 0), 0x123456u);
+    EXPECT_EQ(VideoPixel(3, 0), 0x010000FFu) << "all four bytes are compared, and stored";
+}
+
+TEST(Image, SixteenBitKeysArePackedAndNoneMatchesNothing) {
+    EnterTestMode(16, 64, 16);
+    SetTransparentColour(0x1F3F1F);
+    EXPECT_EQ(GraphicsState.TransparentColour, 0xFFFF);
+    std::vector<uint8_t> buffer(ImageSize(2, 1));
+    WriteLe16(buffer.data(), 0, 1);
+    WriteLe16(buffer.data(), 2, 0);
+    WriteLe16(buffer.data(), 4, 0xFFFF);
+    WriteLe16(buffer.data(), 6, 0x1234);
+    SetVideoPixel(0, 0, 0x5555);
+    PutImage(0, 0, buffer.data());
+    EXPECT_EQ(VideoPixel(0, 0), 0x5555u);
+    EXPECT_EQ(VideoPixel(1, 0), 0x1234u);
+    SetTransparentColour(-1);
+    EXPECT_EQ(GraphicsState.TransparentColour, 0x1FFFFF);
+    PutImage(0, 0, buffer.data());
+    EXPECT_EQ(VideoPixel(0, 0), 0xFFFFu);
+}
+
+TEST(Image, ClippedOnTheLeftAndTopInTwentyFourBits) {
+    EnterTestMode(24, 64, 16);
+    std::vector<uint8_t> buffer(ImageSize(10, 3));
+    WriteLe16(buffer.data(), 0, 9);
+    WriteLe16(buffer.data(), 2, 2);
+    for (int i = 0; i < 30; ++i) {
+        buffer[4 + 3 * i] = static_cast<uint8_t>(i);
+        buffer[5 + 3 * i] = static_cast<uint8_t>(i + 100);
+        buffer[6 + 3 * i] = static_cast<uint8_t>(i + 200);
+    }
+    SetClipRect(5, 3, 64, 16);
+    PutImage(2, 2, buffer.data());
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 14; ++x) {
+            uint32_t want = 0;
+            if (x >= 5 && x < 12 && y >= 3 && y < 5) {
+                const int i = (y - 2) * 10 + (x - 2);
+                want = static_cast<uint32_t>(i | (i + 100) << 8 | (i + 200) << 16);
+            }
+            EXPECT_EQ(VideoPixel(x, y), want) << x << "," << y;
+        }
+}
+
+TEST(Image, SizesThatImageSizeCannotStateAreRefused) {
+    EnterTestMode(32, 640, 480);
+    EXPECT_EQ(ImageSize(16, 16), 1028u);
+    EXPECT_EQ(ImageSize(2, 20000), 2u * ((20000u * 4) & 0xFFFF) + 4) << "b x BytesPerPixel as 16 bits";
+    // 16384 x 4 bytes do not fit a 16-bit row length.
+    std::vector<uint8_t> header = {0xFF, 0x3F, 0x00, 0x00, 1, 2, 3, 4};
+    PutImage(0, 0, header.data());
+    EXPECT_EQ(VideoPixel(0, 0), 0u);
+    std::vector<uint8_t> buffer(8, 0xEE);
+    GetImage(0, 0, 16383, 0, buffer.data());
+    EXPECT_EQ(buffer, std::vector<uint8_t>(8, 0xEE));
+    GetImage(-32768, -32768, 32767, 32767, buffer.data());
+    EXPECT_EQ(buffer, std::vector<uint8_t>(8, 0xEE));
+}
+
+TEST(Image, DynamicArraysMustHoldTheImage) {
+    EnterTestMode(32, 64, 16);
+    PaintDistinct(64, 16, 32);
+    std::vector<uint8_t> small(ImageSize(4, 4) - 1, 0xEE);
+    GetImage(0, 0, 3, 3, small);
+    EXPECT_EQ(small, std::vector<uint8_t>(small.size(), 0xEE));
+    std::vector<uint8_t> exact(ImageSize(4, 4), 0xEE);
+    GetImage(0, 0, 3, 3, exact);
+    EXPECT_EQ(ReadLe32(exact.data(), 4), VideoPixel(0, 0));
+    exact.pop_back();
+    const uint32_t before = VideoPixel(10, 10);
+    PutImage(10, 10, exact);
+    EXPECT_EQ(VideoPixel(10, 10), before) << "short of its own header's size";
+    exact.push_back(0);
+    PutImage(10, 10, exact);
+    EXPECT_EQ(VideoPixel(10, 10), VideoPixel(0, 0));
+}
+
+TEST(Row, GetRowAcrossAWindowBoundaryMatchesGetPixel) {
+    EnterTestMode(24, 1280, 64, 4);
+    PaintDistinct(1280, 64, 24);
+    for (int y = 15; y <= 20; ++y) {  // rows 17 and 34 hold the 64 KB boundaries
+        std::vector<uint8_t> row(1280 * 3);
+        GetRow(static_cast<int16_t>(y), 0, 1279, row.data());
+        for (int x = 0; x < 1280; ++x)
+            ASSERT_EQ((ReadLe16(row.data(), 3 * x) | static_cast<uint32_t>(row[3 * x + 2]) << 16), static_cast<uint32_t>(GetPixel(x, y)))
+                << x << "," << y;
+    }
+}
+
+TEST(Row, GetRowClipsAgainstTheScreen) {
+    EnterTestMode(16, 64, 16);
+    PaintDistinct(64, 16, 16);
+    SetClipRect(10, 10, 20, 12);  // the clip rectangle does not matter here
+    std::vector<uint8_t> row(2 * 80, 0xEE);
+    GetRow(3, -4, GetBytesPerLine(), row.data());  // x1 < 0, x2 far past the edge
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(ReadLe16(row.data(), 2 * i), 0xEEEE);
+    for (int x = 0; x < 64; ++x) EXPECT_EQ(ReadLe16(row.data(), 2 * (x + 4)), VideoPixel(x, 3));
+    EXPECT_EQ(ReadLe16(row.data(), 2 * 68), 0xEEEE);
+    std::vector<uint8_t> untouched(8, 0xEE);
+    GetRow(-1, 0, 3, untouched.data());
+    GetRow(16, 0, 3, untouched.data());
+    GetRow(3, 64, 70, untouched.data());
+    EXPECT_EQ(untouched, std::vector<uint8_t>(8, 0xEE));
+}
+
+TEST(Row, PutRowTakesTheSourceFromTheSmallerX) {
+    for (bool swapped : {false, true}) {
+        EnterTestMode(8, 64, 16);
+        const uint8_t source[6] = {1, 2, 3, 4, 5, 6};
+        SetClipRect(12, 0, 64, 16);
+        if (swapped)
+            PutRow(2, 15, 10, source);
+        else
+            PutRow(2, 10, 15, source);
+        EXPECT_EQ(Picture(10, 2, 6, 1, 0), (std::vector<std::string>{"##...."}));
+        EXPECT_EQ(VideoPixel(12, 2), 3u);
+        EXPECT_EQ(VideoPixel(15, 2), 6u);
+    }
+}
+
+TEST(Row, PutRowTakesThirtyTwoBitPixelsAsTheirLowThreeBytes) {
+    EnterTestMode(32, 64, 16);
+    uint8_t source[8];
+    WriteLe32(source, 0, 0xAA0000FF);
+    WriteLe32(source, 4, 0xAA123456);
+    SetVideoPixel(0, 0, 0x777777);
+    SetTransparentColour(0xFF);
+    PutRow(0, 0, 1, source);
+    EXPECT_EQ(VideoPixel(0, 0), 0x777777u) << "0xAA0000FF matches the key 0xFF";
+    EXPECT_EQ(VideoPixel(1, 0), 0x00123456u) << "stored with the fourth byte 0";
+    SetTransparentColour(-1);
+    PutRow(0, 0, 1, source);
+    EXPECT_EQ(VideoPixel(0, 0), 0x000000FFu);
+}
+
+TEST(Convert, RowsIntoEveryFormat) {
+    const uint8_t rgb[6] = {0x10, 0x80, 0xF8, 0x08, 0x04, 0x02};  // blue, green, red
+    const uint8_t table[64] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC};
+    const uint8_t indices[2] = {2, 0};
+    const uint8_t nibbles[1] = {0x21};
+    struct {
+        int bits;
+        std::vector<uint8_t> fromRgb, fromIndexed, fromNibbles;
+    } const cases[] = {
+        {32, {0x10, 0x80, 0xF8, 0, 0x08, 0x04, 0x02, 0}, {0x99, 0xAA, 0xBB, 0xCC, 0x11, 0x22, 0x33, 0x44},
+         {0x99, 0xAA, 0xBB, 0xCC, 0x55, 0x66, 0x77, 0x88}},
+        {24, {0x10, 0x80, 0xF8, 0x08, 0x04, 0x02, 0xEE, 0xEE}, {0x99, 0xAA, 0xBB, 0x11, 0x22, 0x33, 0xEE, 0xEE},
+         {0x99, 0xAA, 0xBB, 0x55, 0x66, 0x77, 0xEE, 0xEE}},
+        // 16 bits: (31 x 2048 + 32 x 32 + 2) = 0xFC02; 15 bits: 31 x 1024 + 16 x 32 + 2 = 0x7E02.
+        {16, {0x02, 0xFC, 0x21, 0x00, 0xEE, 0xEE, 0xEE, 0xEE}, {0x99, 0xAA, 0x11, 0x22, 0xEE, 0xEE, 0xEE, 0xEE},
+         {0x99, 0xAA, 0x55, 0x66, 0xEE, 0xEE, 0xEE, 0xEE}},
+        {15, {0x02, 0x7E, 0x01, 0x00, 0xEE, 0xEE, 0xEE, 0xEE}, {0x99, 0xAA, 0x11, 0x22, 0xEE, 0xEE, 0xEE, 0xEE},
+         {0x99, 0xAA, 0x55, 0x66, 0xEE, 0xEE, 0xEE, 0xEE}},
+        {8, std::vector<uint8_t>(8, 0xEE), {0x99, 0x11, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE},
+         {0x02, 0x01, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bits);
+        EnterTestMode(c.bits, 64, 16);
+        std::vector<uint8_t> out(8, 0xEE);
+        ConvertRgbRow(out.data(), rgb, 2);
+        EXPECT_EQ(out, c.fromRgb);
+        out.assign(8, 0xEE);
+        ConvertIndexedRow(table, out.data(), indices, 2);
+        EXPECT_EQ(out, c.fromIndexed);
+        out.assign(8, 0xEE);
+        ConvertNibbleRow(table, out.data(), nibbles, 3);  // 3 / 2 = one byte, two pixels
+        EXPECT_EQ(out, c.fromNibbles);
+        out.assign(8, 0xEE);
+        ConvertRgbRow(out.data(), rgb, -1);
+        ConvertIndexedRow(table, out.data(), indices, 0);
+        EXPECT_EQ(out, std::vector<uint8_t>(8, 0xEE));
+    }
+}
+
+TEST(Convert, BlendImagesFadesAIntoBAndSkipsBlankPixels) {
+    EnterTestMode(32, 64, 16);
+    std::vector<uint8_t> a = {1, 0, 0, 0, 200, 100, 0, 9, 0, 0, 0, 0};
+    std::vector<uint8_t> b = {1, 0, 0, 0, 100, 200, 50, 7, 90, 90, 90, 90};
+    BlendImages(128, a.data(), b.data());
+    // b + floor((a - b) x 128 / 256) per byte, the fourth byte kept; the blank pixel stays blank.
+    EXPECT_EQ(a, (std::vector<uint8_t>{1, 0, 0, 0, 150, 150, 25, 9, 0, 0, 0, 0}));
+    BlendImages(256, a.data(), b.data());
+    EXPECT_EQ(a, (std::vector<uint8_t>{1, 0, 0, 0, 150, 150, 25, 9, 0, 0, 0, 0}));
+    BlendImages(0, a.data(), b.data());
+    EXPECT_EQ(a, (std::vector<uint8_t>{1, 0, 0, 0, 100, 200, 50, 9, 0, 0, 0, 0}));
+}
+
+TEST(Convert, BlendImagesReadsNothingPastEitherImage) {
+    // 8 bits: each pixel tests four bytes and blends three from its start; at
+    // the end of the pixels the bytes that are not there are left out.
+    EnterTestMode(8, 64, 16);
+    std::vector<uint8_t> a = {2, 0, 0, 0, 10, 20, 30};
+    std::vector<uint8_t> b = {0, 0, 0, 0, 30};  // one pixel only
+    BlendImages(128, a.data(), b.data());
+    EXPECT_EQ(a, (std::vector<uint8_t>{2, 0, 0, 0, 20, 20, 30}));
+}
+
+}  // namespace
