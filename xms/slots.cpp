@@ -127,9 +127,19 @@ uint64_t SlotFrameAddress(int32_t x, int32_t y) {
     return row * BytesPerScanLine() + column * BytesPerPixel();
 }
 
+// The window's host address for the bank it shows, valid for one rectangle
+// move: nothing else moves the window meanwhile. SlotWindowBank -1: not known yet.
+int32_t SlotWindowBank = -1;
+uint8_t* SlotWindowBase = nullptr;
+
 uint8_t* SlotWindowAt(uint64_t address) {
-    SelectBank(static_cast<uint16_t>(address >> 16));
-    return VideoWindow() + (address & 0xFFFF);
+    auto bank = static_cast<uint16_t>(address >> 16);
+    if (bank != SlotWindowBank) {
+        SelectBank(bank);
+        SlotWindowBase = VideoWindow();
+        SlotWindowBank = bank;
+    }
+    return SlotWindowBase + (address & 0xFFFF);
 }
 
 // Bytes from address to the end of its window.
@@ -290,6 +300,7 @@ void CopyRectToXms(uint32_t pixelOffset, uint8_t* rowBuffer, int16_t x, int16_t 
         return;
     uint32_t rowBytes = static_cast<uint32_t>(span.right - span.left + 1) * BytesPerPixel();
     uint64_t address = SlotFrameAddress(span.left, span.top);
+    SlotWindowBank = -1;
     for (int32_t row = span.top; row <= span.bottom; ++row) {
         uint32_t offset;
         if (SlotRowOffset(span.blockOffset, offset)) {
@@ -320,6 +331,7 @@ void CopyRectFromXms(uint32_t pixelOffset, uint8_t* rowBuffer, int16_t x, int16_
     auto transparent = static_cast<uint32_t>(GraphicsState.TransparentColour);
     uint32_t rowBytes = static_cast<uint32_t>(span.right - span.left + 1) * BytesPerPixel();
     uint64_t address = SlotFrameAddress(span.left, span.top);
+    SlotWindowBank = -1;
     for (int32_t row = span.top; row <= span.bottom; ++row) {
         uint32_t offset;
         if (SlotRowOffset(span.blockOffset, offset)) {

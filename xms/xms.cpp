@@ -3,6 +3,7 @@
 
 #include "platform/platform.h"
 
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -30,13 +31,25 @@ uint32_t FallbackUsedKb = 0;
 
 // ---- Helpers --------------------------------------------------------------------
 
-void PutLe(uint8_t* at, uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+// Little-endian fields of the move record, stored whole on a little-endian
+// host (a record is filled for every row a slot moves).
+template <typename Field>
+void PutLe(uint8_t* at, Field value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &value, sizeof value);
+    } else {
+        for (size_t i = 0; i < sizeof value; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+    }
 }
 
-uint64_t GetLe(const uint8_t* at, int bytes) {
-    uint64_t value = 0;
-    for (int i = 0; i < bytes; ++i) value |= static_cast<uint64_t>(at[i]) << (8 * i);
+template <typename Field>
+Field GetLe(const uint8_t* at) {
+    Field value = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, at, sizeof value);
+    } else {
+        for (size_t i = 0; i < sizeof value; ++i) value |= static_cast<Field>(at[i]) << (8 * i);
+    }
     return value;
 }
 
@@ -90,13 +103,13 @@ uint8_t* FallbackSide(XmsHandle handle, uint64_t offset, uint32_t length) {
 
 // The driver's move, on the fallback store: refused as a whole, or copied exactly.
 void FallbackMove(const uint8_t* record) {
-    uint32_t length = static_cast<uint32_t>(GetLe(record + XMS_MOVE_LENGTH, 4));
-    auto sourceHandle = static_cast<XmsHandle>(GetLe(record + XMS_MOVE_SOURCE_HANDLE, 2));
-    auto destHandle = static_cast<XmsHandle>(GetLe(record + XMS_MOVE_DEST_HANDLE, 2));
+    auto length = GetLe<uint32_t>(record + XMS_MOVE_LENGTH);
+    auto sourceHandle = GetLe<XmsHandle>(record + XMS_MOVE_SOURCE_HANDLE);
+    auto destHandle = GetLe<XmsHandle>(record + XMS_MOVE_DEST_HANDLE);
     if (sourceHandle == 0 && destHandle == 0) return;  // not a move into or out of a block
     const uint8_t* source =
-        FallbackSide(sourceHandle, GetLe(record + XMS_MOVE_SOURCE_OFFSET, 8), length);
-    uint8_t* dest = FallbackSide(destHandle, GetLe(record + XMS_MOVE_DEST_OFFSET, 8), length);
+        FallbackSide(sourceHandle, GetLe<uint64_t>(record + XMS_MOVE_SOURCE_OFFSET), length);
+    uint8_t* dest = FallbackSide(destHandle, GetLe<uint64_t>(record + XMS_MOVE_DEST_OFFSET), length);
     if (source == nullptr || dest == nullptr || length == 0) return;
     std::memmove(dest, source, length);
 }
@@ -106,11 +119,11 @@ void FallbackMove(const uint8_t* record) {
 // both handles are 0 would be a copy between two host addresses.
 void XmsMove(uint8_t* record, uint32_t length, XmsHandle sourceHandle, uint64_t sourceOffset,
              XmsHandle destHandle, uint64_t destOffset) {
-    PutLe(record + XMS_MOVE_LENGTH, length, 4);
-    PutLe(record + XMS_MOVE_SOURCE_HANDLE, sourceHandle, 2);
-    PutLe(record + XMS_MOVE_SOURCE_OFFSET, sourceOffset, 8);
-    PutLe(record + XMS_MOVE_DEST_HANDLE, destHandle, 2);
-    PutLe(record + XMS_MOVE_DEST_OFFSET, destOffset, 8);
+    PutLe<uint32_t>(record + XMS_MOVE_LENGTH, length);
+    PutLe<uint16_t>(record + XMS_MOVE_SOURCE_HANDLE, sourceHandle);
+    PutLe<uint64_t>(record + XMS_MOVE_SOURCE_OFFSET, sourceOffset);
+    PutLe<uint16_t>(record + XMS_MOVE_DEST_HANDLE, destHandle);
+    PutLe<uint64_t>(record + XMS_MOVE_DEST_OFFSET, destOffset);
     if (XmsDriverReady()) {
         uint16_t dx = 0;
         XmsCallDriver(XMS_MOVE, dx, record);  // a refusal leaves the destination as it was
