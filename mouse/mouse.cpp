@@ -47,4 +47,5 @@ void MouseRemoveHandler() { MouseDriverSetHandler(0, MouseEventHandler); }
 void MouseResetState() {
     MouseState = {0, 0, 0};
     CursorShapeStale = 1;
+    CursorResetState();
 }
