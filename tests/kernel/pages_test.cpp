@@ -1,0 +1,119 @@
+// Drawing pages, showing pages, and the kernel's small services.
+#include <gtest/gtest.h>
+
+#include "kernel/cursor_hand_over_double.h"
+#include "kernel/kernel.h"
+#include "kernel/kernel_machine.h"
+#include "platform/machine.h"
+
+namespace {
+
+TEST(Pages, AModeWithoutSparePagesHasOnlyPageZero) {
+    EnterTestMode(8, 640, 480, 64, 0, 640 * 480);
+    ASSERT_EQ(GetPageCount(), 0);
+    SetActivePage(3);
+    EXPECT_EQ(GetActivePage(), 0);
+    EXPECT_EQ(GraphicsState.OriginY, 0);
+    const uint32_t calls = MachineBiosCallCount();
+    ShowPage(1);
+    EXPECT_EQ(MachineBiosCallCount(), calls);
+    EXPECT_EQ(GraphicsState.DisplayedPage, 0);
+}
+
+TEST(Pages, TheActivePageIsTheLowByteSignedAndClamped) {
+    EnterTestMode(8, 640, 480, 64, 0, 4 * 640 * 480);
+    ASSERT_EQ(GetPageCount(), 3);
+    struct {
+        int16_t asked, page;
+    } const cases[] = {{1, 1}, {3, 3}, {7, 3}, {-1, 0}, {0x1FF, 0}, {0x102, 2}, {0x80, 0}};
+    for (const auto& c : cases) {
+        SetActivePage(c.asked);
+        EXPECT_EQ(GetActivePage(), c.page) << c.asked;
+        EXPECT_EQ(GraphicsState.OriginY, c.page * 480) << c.asked;
+        EXPECT_EQ(GraphicsState.OriginX, 0);
+    }
+}
+
+TEST(Pages, DrawingGoesToTheActivePageAndShowPageShowsIt) {
+    EnterTestMode(32, 640, 480, 64, 0, 4 * 640 * 480 * 4);
+    SetActivePage(1);
+    PutPixel(0, 0, 0x123456);
+    EXPECT_EQ(ReadLe32(MachineVideoMemory(), 480 * 640 * 4), 0x123456u) << "row YResolution of the frame buffer";
+    EXPECT_EQ(ReadLe32(MachineVideoMemory(), 0), 0u);
+    EXPECT_EQ(GetPixel(0, 0), 0x123456) << "reads come from the active page too";
+    EXPECT_EQ(MachineDisplayState().startY, 0) << "not visible before it is shown";
+    ShowPage(1);
+    EXPECT_EQ(MachineDisplayState().startY, 480);
+    EXPECT_EQ(MachineDisplayState().startX, 0);
+    EXPECT_EQ(GraphicsState.DisplayStartY, 480);
+    EXPECT_EQ(GraphicsState.DisplayedPage, 1);
+    const uint32_t calls = MachineBiosCallCount();
+    ShowPage(1);
+    EXPECT_EQ(MachineBiosCallCount(), calls) << "the page already shown: not even a BIOS call";
+    ShowPage(-1);
+    ShowPage(GetPageCount() + 1);
+    EXPECT_EQ(MachineBiosCallCount(), calls);
+    ShowPage(0);
+    EXPECT_EQ(MachineDisplayState().startY, 0);
+}
+
+TEST(Pages, ThePointerIsHandedOverAroundTheDisplayStart) {
+    EnterTestMode(8, 640, 480, 64, 0, 4 * 640 * 480);
+    HandOver = {};
+    ShowPage(2);
+    EXPECT_EQ(HandOver.beginCalls, 1);
+    EXPECT_EQ(HandOver.endCalls, 0) << "no pointer drawn: nothing to erase";
+
+    HandOver = {};
+    HandOver.pointerDrawn = true;
+    ShowPage(1);
+    EXPECT_EQ(HandOver.beginCalls, 1);
+    EXPECT_EQ(HandOver.oldStartY, 960) << "the page shown before";
+    EXPECT_EQ(HandOver.startYAtBegin, 480) << "the new start is in the state before the pointer moves";
+    EXPECT_EQ(HandOver.adapterStartYAtBegin, 960) << "the adapter still shows the old page";
+    EXPECT_EQ(HandOver.endCalls, 1);
+    EXPECT_EQ(HandOver.adapterStartYAtEnd, 480) << "erased from the old page after the switch";
+}
+
+TEST(Services, RotateLeft16) {
+    struct {
+        uint16_t value;
+        int16_t count;
+        uint16_t result;
+    } const cases[] = {{0x8001, 1, 0x0003}, {0x1234, 0, 0x1234}, {0x1234, 16, 0x1234},
+                       {0x1234, 4, 0x2341}, {0x1234, 20, 0x2341}, {0x1234, -4, 0x4123}};
+    for (const auto& c : cases) EXPECT_EQ(RotateLeft16(c.value, c.count), c.result) << c.value << " " << c.count;
+}
+
+TEST(Services, ReadTimer2TakesTheLowThenTheHighByte) {
+    EnterTestMode(8, 320, 200);
+    ClockAdvanceMicros(12345);
+    const uint32_t count = ReadTimer2();
+    const uint32_t low = PortIn(PORT_TIMER2);
+    const uint32_t high = PortIn(PORT_TIMER2);
+    EXPECT_EQ(count, low | (high << 8));
+    EXPECT_EQ(count >> 16, 0u);
+}
+
+TEST(Services, WideStoresAreDetectedAndChangeNoPixel) {
+#if defined(__x86_64__)
+    EXPECT_EQ(DetectWideStores(), -1) << "every x86-64 processor has MMX";
+#endif
+    for (int16_t flag : {0, 1}) {
+        EnterTestMode(16, 1280, 64, 4);
+        SetWideStores(flag);
+        EXPECT_EQ(GraphicsState.UseWideStores, flag);
+        FillBox(1, 1, 1278, 60, 0x0A1B0C);
+        std::vector<uint8_t> image(ImageSize(1278, 60));
+        GetImage(1, 1, 1278, 60, image.data());
+        ClearClipArea(0);
+        PutImage(1, 1, image.data());
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 1280; x += 7) {
+                const bool inside = x >= 1 && x <= 1278 && y >= 1 && y <= 60;
+                ASSERT_EQ(VideoPixel(x, y), inside ? TestPixelValue(16, 0x0A1B0C) : 0u) << x << "," << y;
+            }
+    }
+}
+
+}  // namespace

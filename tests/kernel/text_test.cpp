@@ -1,0 +1,146 @@
+// Text from the BIOS fonts: glyph cells, transparent ink or paper, clipping.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kernel/kernel.h"
+#include "kernel/kernel_machine.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr uint32_t BACKGROUND = 0x0A0B0C;
+
+void PaintBackground(int width, int height) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) SetVideoPixel(x, y, BACKGROUND);
+}
+
+// What the screen must show after text at (x, y) in a font of `height`
+// rows from the BIOS table, ink or paper -1 leaving the background, inside
+// the clip rectangle only.
+uint32_t ExpectedAt(int px, int py, int x, int y, const std::string& text, const uint8_t* glyphs, int height,
+                    ColourValue ink, ColourValue paper) {
+    const int column = px - x, row = py - y;
+    if (column < 0 || row < 0 || row >= height || column >= 8 * static_cast<int>(text.size())) return BACKGROUND;
+    if (px < GraphicsState.ClipLeft || px >= GraphicsState.ClipRight || py < GraphicsState.ClipTop ||
+        py >= GraphicsState.ClipBottom)
+        return BACKGROUND;
+    const uint8_t glyphRow = glyphs[static_cast<uint8_t>(text[column / 8]) * height + row];
+    const ColourValue colour = (glyphRow >> (7 - column % 8)) & 1 ? ink : paper;
+    return colour == -1 ? BACKGROUND : static_cast<uint32_t>(colour);
+}
+
+int CountMismatches(int width, int height, int x, int y, const std::string& text, uint8_t bh, int fontHeight,
+                    ColourValue ink, ColourValue paper) {
+    const uint8_t* glyphs = BiosFontTable(bh);
+    int wrong = 0;
+    for (int py = 0; py < height; ++py)
+        for (int px = 0; px < width; ++px)
+            if (VideoPixel(px, py) != ExpectedAt(px, py, x, y, text, glyphs, fontHeight, ink, paper)) ++wrong;
+    return wrong;
+}
+
+TEST(Text, GlyphCellsInkAndPaper) {
+    struct {
+        const char* name;
+        int16_t font;
+        uint8_t bh;
+        int height;
+        ColourValue ink, paper;
+    } const cases[] = {
+        {"8x16 solid", 1, 0x06, 16, 0xFFFFFF, 0x0000FF},
+        {"8x8 transparent paper", 0, 0x03, 8, 0xFFFFFF, -1},
+        {"8x14 transparent ink: a hole in a block", 2, 0x02, 14, -1, 0x00FF00},
+    };
+    const std::string text = "Ag\r\n\x01\xDB";  // control codes are glyphs too
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnterTestMode(32, 80, 24);
+        PaintBackground(80, 24);
+        SelectFont(c.font);
+        EXPECT_EQ(GraphicsState.FontHeight, c.height);
+        EXPECT_EQ(GraphicsState.FontWidth, 8);
+        PrintText(3, 2, text, c.ink, c.paper);
+        EXPECT_EQ(CountMismatches(80, 24, 3, 2, text, c.bh, c.height, c.ink, c.paper), 0);
+    }
+}
+
+TEST(Text, ACellOfNCharactersIsEightNColumnsByTheFontHeight) {
+    EnterTestMode(8, 80, 24);
+    SelectFont(1);
+    PrintText(5, 3, "xyz", 0x0F, 0x01);
+    int left = 80, right = -1, top = 24, bottom = -1;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 80; ++x)
+            if (VideoPixel(x, y) != 0) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    EXPECT_EQ(left, 5);
+    EXPECT_EQ(right, 5 + 24 - 1);
+    EXPECT_EQ(top, 3);
+    EXPECT_EQ(bottom, 3 + 16 - 1);
+}
+
+TEST(Text, EmptyTextAndBothColoursNoneDrawNothing) {
+    EnterTestMode(32, 80, 24);
+    PaintBackground(80, 24);
+    SelectFont(1);
+    PrintText(3, 2, "", 0xFFFFFF, 0);
+    PrintText(3, 2, "abc", -1, -1);
+    EXPECT_EQ(CountMismatches(80, 24, 0, 0, "", 0x06, 16, -1, -1), 0);
+}
+
+TEST(Text, OtherNegativeColoursDependOnTheFormat) {
+    // In 8-, 24- and 32-bit modes any negative colour is left alone; 15- and
+    // 16-bit modes only skip -1 and pack the rest.
+    EnterTestMode(32, 80, 24);
+    PaintBackground(80, 24);
+    SelectFont(1);
+    PrintText(0, 0, "\xDB", -2, -2);
+    EXPECT_EQ(VideoPixel(0, 0), BACKGROUND);
+    EnterTestMode(16, 80, 24);
+    SelectFont(1);
+    PrintText(0, 0, "\xDB", -2, -2);
+    EXPECT_EQ(VideoPixel(0, 0), TestPixelValue(16, -2));
+}
+
+TEST(Text, GlyphsAreCutAtTheClipEdgesColumnByColumn) {
+    EnterTestMode(32, 80, 24);
+    PaintBackground(80, 24);
+    SelectFont(1);
+    SetClipRect(6, 4, 19, 12);
+    PrintText(3, 2, "MW", 0xFFFFFF, 0x0000FF);
+    EXPECT_EQ(CountMismatches(80, 24, 3, 2, "MW", 0x06, 16, 0xFFFFFF, 0x0000FF), 0);
+    for (int y = 0; y < 24; ++y) {
+        EXPECT_EQ(VideoPixel(5, y), BACKGROUND);
+        EXPECT_EQ(VideoPixel(19, y), BACKGROUND);
+    }
+    PrintText(-20000, 5, std::string(2600, 'W'), 0xFFFFFF, 0x0000FF);  // runs off both edges
+    EXPECT_EQ(VideoPixel(6, 5), 0x0000FFu);
+}
+
+TEST(Text, SelectFontKeepsTheFontForUnknownValues) {
+    EnterTestMode(32, 80, 24);
+    SelectFont(2);
+    const uint8_t* glyphs = GraphicsState.FontGlyphs;
+    SelectFont(5);
+    SelectFont(-1);
+    EXPECT_EQ(GraphicsState.FontGlyphs, glyphs);
+    EXPECT_EQ(GraphicsState.FontHeight, 14);
+    EXPECT_EQ(glyphs, BiosFontTable(0x02));
+}
+
+TEST(Text, RowsAcrossAWindowBoundaryInTwentyFourBits) {
+    // Row 17 of a 1280 x 3 byte screen holds the first 64 KB boundary, inside
+    // a pixel: the text is whole on both sides.
+    EnterTestMode(24, 1280, 40, 4);
+    PaintBackground(1280, 40);
+    SelectFont(1);
+    const std::string text(160, '\xB1');  // the medium shade glyph, half its pixels ink
+    PrintText(0, 10, text, 0xFFFFFF, 0x102030);
+    EXPECT_EQ(CountMismatches(1280, 40, 0, 10, text, 0x06, 16, 0xFFFFFF, 0x102030), 0);
+}
+
+}  // namespace
