@@ -176,8 +176,7 @@ void SlotScatter24(uint8_t* to, const uint8_t* from, uint32_t count, uint32_t tr
 
 void SlotScatter32(uint8_t* to, const uint8_t* from, uint32_t count, uint32_t transparent) {
     for (uint32_t i = 0; i < count; ++i, to += 4, from += 4) {
-        uint32_t pixel;
-        std::memcpy(&pixel, from, 4);  // little-endian host, as the frame buffer
+        uint32_t pixel = from[0] | from[1] << 8 | from[2] << 16 | static_cast<uint32_t>(from[3]) << 24;
         if (pixel != transparent) std::memcpy(to, from, 4);
     }
 }
