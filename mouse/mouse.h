@@ -18,7 +18,7 @@
 //   ShowPage:      CursorPageChangeBegin (draw on the new page) ... CursorPageChangeEnd (erase the old)
 //
 // Builds on: platform.h (the mouse driver services, the retrace bit),
-// kernel.h (GetImage, PutImage, the origin, key and translucency).
+// host.h (the host's service at each read of the words), kernel.h (GetImage, PutImage, the origin, key and translucency).
 // State: MouseState, CursorShapeStale, and the pointer's fields and images.
 #pragma once
 
@@ -39,7 +39,9 @@ extern MouseWords MouseState;
 // before it is next drawn. Every mode set raises it.
 extern uint8_t CursorShapeStale;
 
-// The stored words; no driver call.
+// The stored words; no driver call. Each read is also a moment at which the
+// emulated PC may deliver pending driver events (as an interrupt could land
+// there), so a loop that watches only these words still sees them change.
 int16_t MouseX();
 int16_t MouseY();
 uint16_t MouseButtons();
