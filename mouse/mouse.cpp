@@ -1,28 +1,27 @@
 // Mouse state and the driver's event handler.
 #include "mouse/mouse.h"
 
-#include "platform/host.h"
 #include "platform/platform.h"
 
 MouseWords MouseState = {0, 0, 0};
 uint8_t CursorShapeStale = 1;
 
 // On the PC the driver's interrupt can land between any two instructions,
-// so a loop that only watches these words still sees them change. Here
-// events reach the handler only when the host is serviced, so every read of
-// a word is such a moment: it stands for the time the interrupt could fire.
+// so a loop that only watches these words still sees them change. Here the
+// handler runs only at the platform's interrupt points, so every read of a
+// word is such a point: it stands for the time the interrupt could fire.
 int16_t MouseX() {
-    HostService();
+    PlatformInterruptPoint();
     return MouseState.x;
 }
 
 int16_t MouseY() {
-    HostService();
+    PlatformInterruptPoint();
     return MouseState.y;
 }
 
 uint16_t MouseButtons() {
-    HostService();
+    PlatformInterruptPoint();
     return MouseState.buttons;
 }
 

@@ -17,8 +17,8 @@
 //   HideCursor:    PutImage <-- background
 //   ShowPage:      CursorPageChangeBegin (draw on the new page) ... CursorPageChangeEnd (erase the old)
 //
-// Builds on: platform.h (the mouse driver services, the retrace bit),
-// host.h (the host's service at each read of the words), kernel.h (GetImage, PutImage, the origin, key and translucency).
+// Builds on: platform.h (the mouse driver services, the retrace bit, the
+// interrupt point at each read of the words), kernel.h (GetImage, PutImage, the origin, key and translucency).
 // State: MouseState, CursorShapeStale, and the pointer's fields and images.
 #pragma once
 
