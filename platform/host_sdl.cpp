@@ -1,0 +1,564 @@
+// The SDL window host: the emulated PC's screen in a window on the desktop,
+// the desktop's mouse and keyboard as the PC's own.
+//
+// The window exists while a graphics mode shows and is hidden while the text
+// screen is up (the program's menu and messages use its terminal then). It
+// shows the displayed page scaled by the largest whole factor that fits the
+// desktop, nearest-neighbour so pixels stay sharp, centred with black bars
+// when the window is resized, and Alt+Enter makes it fill the screen.
+//
+// Everything happens on the main thread, inside HostService, which the
+// devices call whenever the program reads an input. The program polls: it
+// never waits, so the host takes input at most once a millisecond, presents
+// at most 60 times a second, and, when the program spins on its reads with
+// nothing happening, waits for input in short sleeps instead of burning a core.
+//
+// Builds on: host.h, machine.h, platform.h, host_sdl.h, SDL2.
+#define SDL_MAIN_HANDLED
+#include "platform/host_sdl.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "platform/platform.h"
+
+// ---- State ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint64_t PUMP_MICROS = 1000;    // input is taken at most once a millisecond
+constexpr uint64_t FRAME_MICROS = 16667;  // the page is presented at most 60 times a second
+// Two service calls this close together, with nothing else in between, are the
+// program spinning on its reads.
+constexpr uint64_t SPIN_GAP_MICROS = 500;
+// Spinning with no input and no change on the screen for this long is idling.
+// The program's main loop reads port 60h once a pass; a spin that never reads
+// it (a wait for the vertical retrace, which lasts one frame at most) only
+// counts after the longer time, so a short wait for the retrace is never slept through.
+constexpr uint64_t QUIET_MICROS = 50000;
+constexpr uint64_t QUIET_WITHOUT_PASSES_MICROS = 250000;
+constexpr uint64_t PASS_RECENT_MICROS = 20000;
+constexpr int IDLE_WAIT_MS = 2;
+// While idling the page is compared for changes less often: the comparison
+// reads the whole page, and only the program itself can change it then.
+constexpr uint64_t IDLE_FRAME_MICROS = 50000;
+constexpr size_t TEXT_CODES_MAX = 32;  // an SDL text event holds at most 31 bytes
+
+struct SdlHost {
+    SDL_Window* window;
+    SDL_Renderer* renderer;
+    SDL_Texture* texture;
+    int textureWidth, textureHeight;
+    MachineDisplay display;  // the mode the window shows
+    bool shown;
+    bool fullscreen;
+    bool uploadNeeded;  // the texture is older than the page
+    bool redrawNeeded;  // the window lost its picture (exposed, resized)
+    bool servicing;     // HostService is running: the devices' calls back into it return at once
+    bool signalsCaught;
+    int displayIndex;             // the desktop display the window is on
+    int frameWidth, frameHeight;  // the desktop's frame around the window, once known
+    uint64_t lastCallMicros, lastPumpMicros, lastFrameMicros, lastActivityMicros, lastPassMicros;
+    uint32_t portReads;
+    int mouseX, mouseY;  // last position given to the driver, in screen pixels
+    uint16_t buttons;
+    bool warpPending;  // the host pointer was moved by the program: its echo is not a movement
+    int warpX, warpY;
+    // The key whose text input is expected, the scan code its keystrokes
+    // carry, and whether its text is wanted (not when the press gave the keystroke).
+    SDL_Scancode textKey;
+    uint8_t textScan;
+    bool textWanted;
+    SDL_Scancode swallowedKey;  // the Enter of Alt+Enter: neither its press nor its release reaches the PC
+};
+
+SdlHost host = {};
+volatile std::sig_atomic_t quitRequested = 0;
+const std::chrono::steady_clock::time_point hostEpoch = std::chrono::steady_clock::now();
+
+// ---- Helpers -------------------------------------------------------------------------
+
+uint64_t NowMicros() {
+    auto elapsed = std::chrono::steady_clock::now() - hostEpoch;
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+}
+
+[[noreturn]] void SdlFail(const char* what) {
+    const char* why = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")
+                          ? SDL_GetError()
+                          : "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    std::fprintf(stderr,
+                 "%s: %s (%s); without a display, run it under a virtual X server, "
+                 "for example: xvfb-run -a scripts/demo\n",
+                 program_invocation_short_name, what, why);
+    std::exit(EXIT_FAILURE);
+}
+
+// Connects to the display as the program starts, so that a run without one
+// ends with its one line at once rather than after the menu.
+bool SdlStart() {
+    // Ctrl+C must still end the program at its text menu: the host catches
+    // the signals itself, and only while a graphics mode shows.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The first click into an inactive window is also a click for the program.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Only the drivers that show a window to a person, and only those the
+    // environment names a display for: left to itself SDL would fall back to
+    // an invisible off-screen driver, and a Wayland library probed without
+    // its socket prints lines of its own. SDL_VIDEODRIVER still overrides.
+    std::string drivers;
+    if (std::getenv("DISPLAY")) drivers += "x11,";
+    if (std::getenv("WAYLAND_DISPLAY")) drivers += "wayland,";
+    drivers += "KMSDRM";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    SDL_SetMainReady();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) SdlFail("no display to open a window on");
+    host.textKey = SDL_SCANCODE_UNKNOWN;
+    host.swallowedKey = SDL_SCANCODE_UNKNOWN;
+    host.textWanted = true;
+    return true;
+}
+
+const bool hostStarted = SdlStart();
+
+void OnQuitSignal(int) { quitRequested = 1; }
+
+void SdlCatchSignals() {
+    if (host.signalsCaught) return;
+    host.signalsCaught = true;
+    struct sigaction action = {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// Where the picture lies in an output of outW x outH pixels: the largest
+// whole multiple that fits, centred; an output smaller than the mode shrinks
+// the picture to fit, keeping its proportions.
+SDL_Rect SdlPictureRect(int outW, int outH) {
+    int w = host.display.width, h = host.display.height;
+    SDL_Rect rect = {0, 0, outW, outH};
+    if (w <= 0 || h <= 0 || outW <= 0 || outH <= 0) return rect;
+    int scale = std::min(outW / w, outH / h);
+    if (scale >= 1) {
+        rect.w = w * scale;
+        rect.h = h * scale;
+    } else if (static_cast<int64_t>(outW) * h <= static_cast<int64_t>(outH) * w) {
+        rect.h = std::max(1, static_cast<int>(static_cast<int64_t>(h) * outW / w));
+    } else {
+        rect.w = std::max(1, static_cast<int>(static_cast<int64_t>(w) * outH / h));
+    }
+    rect.x = (outW - rect.w) / 2;
+    rect.y = (outH - rect.h) / 2;
+    return rect;
+}
+
+// The largest whole factor at which the mode, with the window's frame, fits
+// the desktop's usable area (the screen less panels and docks) of the
+// display the window is (or was last) on.
+int SdlWholeScale(int w, int h) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(host.displayIndex, &usable) != 0 && SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        return 1;
+    }
+    int scale = std::min((usable.w - host.frameWidth) / w, (usable.h - host.frameHeight) / h);
+    return scale < 1 ? 1 : scale;
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// Window points to output pixels (they differ on high-density displays).
+void SdlOutputScale(int& winW, int& winH, int& outW, int& outH) {
+    SDL_GetWindowSize(host.window, &winW, &winH);
+    if (SDL_GetRendererOutputSize(host.renderer, &outW, &outH) != 0) {
+        outW = winW;
+        outH = winH;
+    }
+    if (winW <= 0) winW = 1;
+    if (winH <= 0) winH = 1;
+}
+
+void SdlMakeTexture(int w, int h) {
+    if (host.texture) SDL_DestroyTexture(host.texture);
+    host.texture = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!host.texture) SdlFail("cannot make the picture's texture");
+    SDL_SetTextureScaleMode(host.texture, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(host.texture, SDL_BLENDMODE_NONE);
+    host.textureWidth = w;
+    host.textureHeight = h;
+}
+
+// The window is made at its final size: one resized before it was first
+// shown keeps its old drawing size with some OpenGL drivers.
+void SdlOpenWindow(int w, int h) {
+    int centred = SDL_WINDOWPOS_CENTERED_DISPLAY(host.displayIndex);
+    uint32_t flags = SDL_WINDOW_RESIZABLE | (host.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    host.window = SDL_CreateWindow("", centred, centred, w, h, flags);
+    if (!host.window) SdlFail("cannot open a window");
+    host.renderer = SDL_CreateRenderer(host.window, -1, 0);
+    if (!host.renderer) host.renderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!host.renderer) SdlFail("cannot draw into the window");
+    // The program draws its own pointer; the desktop's is hidden over the window.
+    SDL_ShowCursor(SDL_DISABLE);
+}
+
+void SdlNoteWhereWindowIs() {
+    int index = SDL_GetWindowDisplayIndex(host.window);
+    if (index >= 0) host.displayIndex = index;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(host.window, &top, &left, &bottom, &right) == 0) {
+        host.frameWidth = left + right;
+        host.frameHeight = top + bottom;
+    }
+}
+
+// The text screen is back: the window goes, remembering where it was and
+// how thick the desktop's frame around it is, for the next one.
+void SdlCloseWindow() {
+    if (!host.window) return;
+    SdlNoteWhereWindowIs();
+    if (host.texture) SDL_DestroyTexture(host.texture);
+    SDL_DestroyRenderer(host.renderer);
+    SDL_DestroyWindow(host.window);
+    host.texture = nullptr;
+    host.renderer = nullptr;
+    host.window = nullptr;
+    host.textureWidth = host.textureHeight = 0;
+    host.shown = false;
+}
+
+// Closing the window, or the desktop or a signal asking the program to stop:
+// the text screen comes back, as the program's own exit would leave it.
+[[noreturn]] void SdlEndProgram() {
+    BiosTextScreen(80);
+    SdlCloseWindow();
+    host = SdlHost{};
+    host.servicing = true;  // whatever runs at exit finds no host to call back
+    SDL_Quit();
+    std::exit(EXIT_SUCCESS);
+}
+
+void SdlSetTitle(const MachineDisplay& display) {
+    std::string title = std::string(program_invocation_short_name) + " \u2014 " + std::to_string(display.width) +
+                        "x" + std::to_string(display.height) + ", " + std::to_string(display.bitsPerPixel) + " bits";
+    SDL_SetWindowTitle(host.window, title.c_str());
+}
+
+void SdlShowMode(const MachineDisplay& display) {
+    host.display = display;
+    if (host.window) SdlNoteWhereWindowIs();
+    int scale = SdlWholeScale(display.width, display.height);
+    if (!host.window) {
+        SdlOpenWindow(display.width * scale, display.height * scale);
+    } else if (!host.fullscreen) {
+        SDL_SetWindowSize(host.window, display.width * scale, display.height * scale);
+        int centred = SDL_WINDOWPOS_CENTERED_DISPLAY(host.displayIndex);
+        SDL_SetWindowPosition(host.window, centred, centred);
+    }
+    SdlSetTitle(display);
+    if (host.textureWidth != display.width || host.textureHeight != display.height || !host.texture) {
+        SdlMakeTexture(display.width, display.height);
+    }
+    SDL_RaiseWindow(host.window);
+    host.shown = true;
+    host.uploadNeeded = true;
+    host.redrawNeeded = true;
+    host.lastFrameMicros = 0;
+    SdlCatchSignals();
+}
+
+void SdlUploadPage() {
+    MachineDisplay display = MachineDisplayState();
+    if (!display.graphics || !host.renderer) return;
+    if (display.width != host.textureWidth || display.height != host.textureHeight || !host.texture) {
+        host.display = display;
+        SdlMakeTexture(display.width, display.height);
+    }
+    void* pixels = nullptr;
+    int pitchBytes = 0;
+    if (SDL_LockTexture(host.texture, nullptr, &pixels, &pitchBytes) != 0) return;
+    MachineReadDisplay(static_cast<uint32_t*>(pixels), static_cast<size_t>(pitchBytes) / sizeof(uint32_t));
+    SDL_UnlockTexture(host.texture);
+}
+
+void SdlDrawPicture() {
+    int winW, winH, outW, outH;
+    SdlOutputScale(winW, winH, outW, outH);
+    SDL_Rect rect = SdlPictureRect(outW, outH);
+    // The whole output: a window resized while hidden sends no resize event,
+    // and the renderer would keep drawing into its old size.
+    SDL_RenderSetViewport(host.renderer, nullptr);
+    SDL_SetRenderDrawColor(host.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(host.renderer);
+    SDL_RenderCopy(host.renderer, host.texture, nullptr, &rect);
+    SDL_RenderPresent(host.renderer);
+}
+
+// At most once a frame (frameMicros): a page that changed is converted again; an
+// unchanged one is only drawn again when the window lost its picture.
+void SdlPresentIfDue(uint64_t now, uint64_t frameMicros) {
+    if (!host.shown || now - host.lastFrameMicros < frameMicros) return;
+    host.lastFrameMicros = now;
+    if (MachineDisplayChanged()) host.uploadNeeded = true;
+    if (!host.uploadNeeded && !host.redrawNeeded) return;
+    if (host.uploadNeeded) {
+        SdlUploadPage();
+        host.lastActivityMicros = now;
+    }
+    SdlDrawPicture();
+    host.uploadNeeded = false;
+    host.redrawNeeded = false;
+}
+
+// ---- Input ---------------------------------------------------------------------------
+
+// A position in the window (points) as a screen pixel of the mode, through
+// the scale and the black bars. Outside the picture it lies beyond the
+// screen's edges, and the driver clamps it to its ranges.
+void SdlMouseAt(int windowX, int windowY) {
+    if (!host.shown) return;
+    int winW, winH, outW, outH;
+    SdlOutputScale(winW, winH, outW, outH);
+    SDL_Rect rect = SdlPictureRect(outW, outH);
+    int64_t outX = static_cast<int64_t>(windowX) * outW / winW;
+    int64_t outY = static_cast<int64_t>(windowY) * outH / winH;
+    int64_t x = FloorDiv((outX - rect.x) * host.display.width, rect.w);
+    int64_t y = FloorDiv((outY - rect.y) * host.display.height, rect.h);
+    x = std::clamp<int64_t>(x, INT16_MIN, INT16_MAX);
+    y = std::clamp<int64_t>(y, INT16_MIN, INT16_MAX);
+    if (x == host.mouseX && y == host.mouseY) return;
+    host.mouseX = static_cast<int>(x);
+    host.mouseY = static_cast<int>(y);
+    MachineMouseMoveTo(host.mouseX, host.mouseY);
+}
+
+uint16_t SdlButtonBit(uint8_t button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return MOUSE_BUTTON_LEFT;
+        case SDL_BUTTON_RIGHT: return MOUSE_BUTTON_RIGHT;
+        case SDL_BUTTON_MIDDLE: return MOUSE_BUTTON_MIDDLE;
+        default: return 0;
+    }
+}
+
+// Returns true when the button state changed.
+bool SdlButton(const SDL_MouseButtonEvent& event) {
+    SdlMouseAt(event.x, event.y);
+    uint16_t bit = SdlButtonBit(event.button);
+    uint16_t buttons = event.state == SDL_PRESSED ? host.buttons | bit : host.buttons & ~bit;
+    if (buttons == host.buttons) return false;
+    host.buttons = buttons;
+    MachineMouseButtons(buttons);
+    return true;
+}
+
+void SdlToggleFullscreen() {
+    host.fullscreen = !host.fullscreen;
+    SDL_SetWindowFullscreen(host.window, host.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    host.redrawNeeded = true;
+}
+
+// Returns true when the key changed what port 60h shows.
+bool SdlKeyDown(const SDL_KeyboardEvent& event) {
+    SDL_Scancode scancode = event.keysym.scancode;
+    bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+    if (enter && (event.keysym.mod & KMOD_ALT)) {
+        if (!event.repeat) SdlToggleFullscreen();
+        host.swallowedKey = scancode;
+        return false;
+    }
+    uint8_t code = SdlKeySetOneCode(scancode);
+    // The host's own key repeat sends the make code again, as a PC keyboard's typematic does.
+    if (code != 0) MachineKeyScan(code, true);
+    uint8_t character = 0;
+    switch (SdlKeyPressStroke(event.keysym, character)) {
+        case SdlKeyStroke::AT_PRESS:
+            MachineKeyStroke(character, code);
+            host.textKey = scancode;
+            host.textScan = code;
+            host.textWanted = false;
+            break;
+        case SdlKeyStroke::FROM_TEXT:
+            host.textKey = scancode;
+            host.textScan = code;
+            host.textWanted = true;
+            break;
+        case SdlKeyStroke::NONE:
+            break;
+    }
+    return code != 0;
+}
+
+bool SdlKeyUp(const SDL_KeyboardEvent& event) {
+    SDL_Scancode scancode = event.keysym.scancode;
+    if (scancode == host.swallowedKey) {
+        host.swallowedKey = SDL_SCANCODE_UNKNOWN;
+        return false;
+    }
+    if (scancode == host.textKey) {
+        // Text after this comes from no key of ours (an input method, a
+        // remapped key): it carries scan code 0.
+        host.textKey = SDL_SCANCODE_UNKNOWN;
+        host.textScan = 0;
+        host.textWanted = true;
+    }
+    uint8_t code = SdlKeySetOneCode(scancode);
+    if (code == 0) return false;
+    MachineKeyScan(code, false);
+    return true;
+}
+
+void SdlText(const SDL_TextInputEvent& event) {
+    if (!host.textWanted) return;
+    uint8_t codes[TEXT_CODES_MAX];
+    size_t count = SdlTextToCp437(event.text, codes, TEXT_CODES_MAX);
+    for (size_t i = 0; i < count; i++) MachineKeyStroke(codes[i], host.textScan);
+}
+
+void SdlWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            SdlEndProgram();
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A button held while the desktop took the focus away would never
+            // come up for the program: let go of it.
+            if (host.buttons != 0) {
+                host.buttons = 0;
+                MachineMouseButtons(0);
+            }
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            host.redrawNeeded = true;
+            host.lastFrameMicros = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+// One event into the devices. Returns true when it changed a key or a button.
+bool SdlHandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: SdlEndProgram();
+        case SDL_WINDOWEVENT: SdlWindowEvent(event.window); return false;
+        case SDL_KEYDOWN: return SdlKeyDown(event.key);
+        case SDL_KEYUP: return SdlKeyUp(event.key);
+        case SDL_TEXTINPUT: SdlText(event.text); return false;
+        case SDL_MOUSEMOTION:
+            if (host.warpPending && event.motion.x == host.warpX && event.motion.y == host.warpY) {
+                host.warpPending = false;
+                return false;
+            }
+            host.warpPending = false;
+            SdlMouseAt(event.motion.x, event.motion.y);
+            return false;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return SdlButton(event.button);
+        default: return false;
+    }
+}
+
+// Takes the waiting events into the devices. The program sees port 60h and
+// the buttons only when it polls, so a key or button change ends the batch:
+// a press and its release that arrive together still show one after the
+// other, each for at least one service, and a quick tap is never lost. The
+// text a key press produces follows its press at once, so the keystroke is
+// in the buffer by the time the program sees the make code.
+bool SdlTakeInput() {
+    SDL_PumpEvents();
+    bool any = false;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        any = true;
+        if (!SdlHandleEvent(event)) continue;
+        while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+               event.type == SDL_TEXTINPUT) {
+            SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+            SdlText(event.text);
+        }
+        break;
+    }
+    return any;
+}
+
+}  // namespace
+
+// ---- Host services ---------------------------------------------------------------------
+
+void HostService() {
+    if (host.servicing) return;
+    if (quitRequested) {
+        host.servicing = true;
+        SdlEndProgram();
+    }
+    uint64_t now = NowMicros();
+    bool spinning = now - host.lastCallMicros < SPIN_GAP_MICROS;
+    uint32_t portReads = MachineKeyboardPortReads();
+    if (portReads != host.portReads) {
+        host.portReads = portReads;
+        host.lastPassMicros = now;
+    }
+    uint64_t quiet = now - host.lastActivityMicros;
+    bool passing = now - host.lastPassMicros < PASS_RECENT_MICROS;
+    bool idle = spinning && (quiet >= QUIET_WITHOUT_PASSES_MICROS || (passing && quiet >= QUIET_MICROS));
+    if (!idle && now - host.lastPumpMicros < PUMP_MICROS) {
+        host.lastCallMicros = now;
+        return;
+    }
+    host.servicing = true;
+    bool input = true;
+    if (idle) {
+        // Wakes at once when input arrives; a wait that ends with none has
+        // already looked at the display connection.
+        input = SDL_WaitEventTimeout(nullptr, IDLE_WAIT_MS) == 1;
+        now = NowMicros();
+    }
+    host.lastPumpMicros = now;
+    if (input && SdlTakeInput()) host.lastActivityMicros = now;
+    SdlPresentIfDue(now, idle ? IDLE_FRAME_MICROS : FRAME_MICROS);
+    host.servicing = false;
+    host.lastCallMicros = NowMicros();
+}
+
+void HostDisplayModeChanged() {
+    MachineDisplay display = MachineDisplayState();
+    host.lastActivityMicros = NowMicros();
+    if (display.graphics && display.width > 0 && display.height > 0) {
+        SdlShowMode(display);
+        return;
+    }
+    SdlCloseWindow();
+}
+
+// The program moved the driver's position: the host pointer goes there too,
+// to the middle of that screen pixel, but only while it is over the window,
+// so a program never pulls the pointer away from another application.
+void HostMouseWarped(int x, int y) {
+    host.mouseX = x;
+    host.mouseY = y;
+    if (!host.shown || SDL_GetMouseFocus() != host.window) return;
+    int winW, winH, outW, outH;
+    SdlOutputScale(winW, winH, outW, outH);
+    SDL_Rect rect = SdlPictureRect(outW, outH);
+    int64_t outX = rect.x + (2 * static_cast<int64_t>(x) + 1) * rect.w / (2 * host.display.width);
+    int64_t outY = rect.y + (2 * static_cast<int64_t>(y) + 1) * rect.h / (2 * host.display.height);
+    host.warpX = static_cast<int>(std::clamp<int64_t>(outX * winW / std::max(outW, 1), 0, winW - 1));
+    host.warpY = static_cast<int>(std::clamp<int64_t>(outY * winH / std::max(outH, 1), 0, winH - 1));
+    host.warpPending = true;
+    SDL_WarpMouseInWindow(host.window, host.warpX, host.warpY);
+}
+
+void HostSdlUploadPage() {
+    if (host.shown) SdlUploadPage();
+}

@@ -1,0 +1,40 @@
+// The SDL window host from the inside: what its two files share.
+//
+// host_sdl.cpp is the host itself: the window, the picture, the mouse, the
+// service routine and its idle wait. host_sdl_keys.cpp turns the host's keys
+// and text into what a PC keyboard and its BIOS deliver: set-1 codes for
+// port 60h and CP437 keystrokes for the type-ahead buffer.
+//
+//   SDL events --> HostService --> MachineKeyScan / MachineKeyStroke   (keys)
+//                              --> MachineMouseMoveTo / MachineMouseButtons
+//   MachineReadDisplay --> streaming texture --> scaled, letterboxed window
+//
+// Builds on: machine.h, host.h, SDL2. State: none here.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+
+// How the BIOS keystroke of a key press arises.
+enum class SdlKeyStroke {
+    NONE,       // no keystroke: Shift, Ctrl, Alt, the lock keys
+    AT_PRESS,   // the press itself gives it (cursor keys, F-keys, Escape, Enter...)
+    FROM_TEXT,  // the host's text input that follows gives the character
+};
+
+// The PC scan code set 1 make code of the key at this physical position
+// (for E0h-prefixed keys the byte after the prefix), or 0 for none.
+uint8_t SdlKeySetOneCode(SDL_Scancode scancode);
+// Where the keystroke of this press comes from; for AT_PRESS, its character
+// code (0 for keys without one, as the BIOS stores cursor and function keys).
+SdlKeyStroke SdlKeyPressStroke(const SDL_Keysym& key, uint8_t& character);
+// UTF-8 text to CP437 codes, at most capacity of them; characters CP437 lacks,
+// and its pictures of the control codes, are dropped. Returns the count.
+size_t SdlTextToCp437(const char* text, uint8_t* codes, size_t capacity);
+
+// Converts the displayed page into the window's texture (the upload of one
+// frame without drawing it), so a measurement can time it against a copy.
+// Does nothing while no graphics mode shows.
+void HostSdlUploadPage();

@@ -1,0 +1,202 @@
+// A small program on the emulated PC, run in the SDL window by the window
+// test and the benchmarks: it sets a mode, draws the test picture through
+// the 64 KB window, then spins on its inputs the way the toolkit's event
+// loop does and reports on standard output, one line each, what the
+// emulated devices saw:
+//
+//   mode W H BITS PITCH STARTX STARTY   the mode set, once drawn
+//   port XX                             a new byte in port 60h
+//   key CC SS                           a keystroke from the BIOS buffer
+//   mouse CC B X Y                      a call of the mouse handler (condition, buttons, x, y)
+//   warp X Y / range / text             its answers to the keys w, r, t
+//   exit graphics G columns C           the screen as the program ends
+//
+// Keys it acts on: w moves the mouse position itself (service 04h), r
+// narrows the mouse ranges, t returns to the text screen, q ends it.
+//
+// Usage: sdl_probe MODE [STARTX STARTY]     MODE is 13h or WIDTHxHEIGHTxBITS
+//        sdl_probe MODE --bench-present N   times N page uploads against N copies
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/host_sdl.h"
+#include "platform/machine.h"
+#include "platform/platform.h"
+#include "sdl/probe/sdl_pattern.h"
+
+namespace {
+
+// What the handler stored, taken out by the main loop: the handler itself
+// only stores, as an interrupt-time handler must.
+struct MouseEvent {
+    uint16_t condition, buttons;
+    int16_t x, y;
+};
+constexpr int MOUSE_EVENTS = 256;
+MouseEvent mouseEvents[MOUSE_EVENTS];
+int mouseHead, mouseCount;
+
+void ProbeMouseHandler(uint16_t condition, uint16_t buttons, int16_t x, int16_t y) {
+    if (mouseCount == MOUSE_EVENTS) return;
+    mouseEvents[(mouseHead + mouseCount) % MOUSE_EVENTS] = {condition, buttons, x, y};
+    mouseCount++;
+}
+
+uint16_t Word(const uint8_t* block, int offset) { return static_cast<uint16_t>(block[offset] | block[offset + 1] << 8); }
+
+// The VBE mode of this size and depth, from the adapter's own mode information.
+bool FindMode(int width, int height, int bits, uint16_t& number) {
+    uint8_t block[VBE_BLOCK_BYTES];
+    for (uint16_t mode = 0x100; mode < 0x200; mode++) {
+        std::memset(block, 0, sizeof block);
+        if (VbeModeInfo(mode, block) != VBE_OK) continue;
+        if (Word(block, 18) == width && Word(block, 20) == height && block[25] == bits) {
+            number = mode;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The picture, byte by byte through the window, moving it as each 64 KB
+// (or granularity) boundary comes, for every line the display can reach.
+void DrawPattern(const MachineDisplay& display, int lines) {
+    int bits = display.bitsPerPixel;
+    uint32_t bytesPerPixel = bits == 32 ? 4 : bits == 24 ? 3 : bits >= 15 ? 2 : 1;
+    uint32_t granularity = MachineCurrentConfig().windowGranularityKb * 1024u;
+    uint32_t columns = display.bytesPerScanLine / bytesPerPixel;
+    int position = -1;
+    uint8_t* window = nullptr;
+    for (uint32_t y = 0; y < static_cast<uint32_t>(lines); y++) {
+        for (uint32_t x = 0; x < columns; x++) {
+            uint32_t pixel = PatternPixel(bits, x, y);
+            uint64_t address = static_cast<uint64_t>(y) * display.bytesPerScanLine + x * bytesPerPixel;
+            for (uint32_t b = 0; b < bytesPerPixel; b++, address++) {
+                int wanted = static_cast<int>(address / granularity);
+                if (wanted != position) {
+                    position = wanted;
+                    VbeSetWindow(0, static_cast<uint16_t>(position));
+                    window = VideoWindow();
+                }
+                window[address - static_cast<uint64_t>(position) * granularity] = static_cast<uint8_t>(pixel >> (8 * b));
+            }
+        }
+    }
+}
+
+void LoadPalette() {
+    PortOut(PORT_DAC_WRITE_INDEX, 0);
+    for (int i = 0; i < 256; i++) {
+        uint8_t r, g, b;
+        PatternDacEntry(i, r, g, b);
+        PortOut(PORT_DAC_DATA, r);
+        PortOut(PORT_DAC_DATA, g);
+        PortOut(PORT_DAC_DATA, b);
+    }
+}
+
+void ReportExit() {
+    MachineDisplay display = MachineDisplayState();
+    std::printf("exit graphics %d columns %d\n", display.graphics ? 1 : 0, display.textColumns);
+    std::fflush(stdout);
+}
+
+// Converting and uploading one page against copying the same bytes: the
+// best of several rounds of each, so a busy moment on the machine counts once.
+int BenchPresent(const MachineDisplay& display, int rounds) {
+    size_t bytes = static_cast<size_t>(display.width) * display.height * 4;
+    std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
+    using Clock = std::chrono::steady_clock;
+    double bestUpload = 1e30, bestCopy = 1e30;
+    for (int round = 0; round < rounds; round++) {
+        auto start = Clock::now();
+        HostSdlUploadPage();
+        auto middle = Clock::now();
+        std::memcpy(to.data(), from.data(), bytes);
+        asm volatile("" : : "r"(to.data()) : "memory");  // the copy must happen
+        auto end = Clock::now();
+        bestUpload = std::min(bestUpload, std::chrono::duration<double>(middle - start).count());
+        bestCopy = std::min(bestCopy, std::chrono::duration<double>(end - middle).count());
+    }
+    std::printf("present_%dx%dx%d_vs_memcpy: %.3f\n", display.width, display.height, display.bitsPerPixel,
+                bestUpload / bestCopy);
+    return 0;
+}
+
+void Spin(const MachineDisplay& display) {
+    uint8_t lastPort = PortIn(PORT_KEYBOARD_DATA);
+    for (;;) {
+        uint8_t port = PortIn(PORT_KEYBOARD_DATA);
+        if (port != lastPort) {
+            std::printf("port %02X\n", port);
+            lastPort = port;
+        }
+        for (; mouseCount > 0; mouseCount--, mouseHead = (mouseHead + 1) % MOUSE_EVENTS) {
+            const MouseEvent& e = mouseEvents[mouseHead];
+            std::printf("mouse %02X %d %d %d\n", e.condition, e.buttons, e.x, e.y);
+        }
+        uint8_t character, scan;
+        if (BiosReadKey(character, scan)) {
+            std::printf("key %02X %02X\n", character, scan);
+            if (character == 'w') {
+                MouseDriverSetPosition(static_cast<int16_t>(display.width / 4), static_cast<int16_t>(display.height / 4));
+                int16_t x, y;
+                uint16_t buttons;
+                MouseDriverPosition(x, y, buttons);
+                std::printf("warp %d %d\n", x, y);
+            } else if (character == 'r') {
+                MouseDriverSetRangeX(100, 200);
+                MouseDriverSetRangeY(50, 150);
+                std::printf("range\n");
+            } else if (character == 't') {
+                BiosTextScreen(80);
+                std::printf("text\n");
+            } else if (character == 'q') {
+                BiosTextScreen(80);
+                return;
+            }
+        }
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: sdl_probe 13h|WIDTHxHEIGHTxBITS [STARTX STARTY | --bench-present N]\n");
+        return 2;
+    }
+    MachineReset();
+    int width = 0, height = 0, bits = 0;
+    uint16_t mode = 0;
+    if (std::strcmp(argv[1], "13h") == 0) {
+        BiosSetVideoMode(0x13);
+    } else if (std::sscanf(argv[1], "%dx%dx%d", &width, &height, &bits) == 3 && FindMode(width, height, bits, mode)) {
+        VbeSetMode(mode);
+    } else {
+        std::fprintf(stderr, "sdl_probe: no mode %s\n", argv[1]);
+        return 2;
+    }
+    MachineDisplay display = MachineDisplayState();
+    bool bench = argc >= 4 && std::strcmp(argv[2], "--bench-present") == 0;
+    int startX = !bench && argc >= 4 ? std::atoi(argv[2]) : 0;
+    int startY = !bench && argc >= 4 ? std::atoi(argv[3]) : 0;
+    if (display.bitsPerPixel == 8) LoadPalette();
+    DrawPattern(display, startY + display.height + 1);
+    VbeSetDisplayStart(static_cast<uint16_t>(startX), static_cast<uint16_t>(startY));
+    display = MachineDisplayState();
+    if (bench) return BenchPresent(display, std::atoi(argv[3]));
+    std::atexit(ReportExit);
+    MouseDriverSetHandler(MOUSE_EVENT_ALL, ProbeMouseHandler);
+    MouseDriverSetRangeX(0, static_cast<int16_t>(display.width));
+    MouseDriverSetRangeY(0, static_cast<int16_t>(display.height));
+    std::printf("mode %d %d %d %d %d %d\n", display.width, display.height, display.bitsPerPixel,
+                display.bytesPerScanLine, display.startX, display.startY);
+    std::fflush(stdout);
+    Spin(display);
+    return 0;
+}

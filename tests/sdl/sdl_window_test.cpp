@@ -1,0 +1,523 @@
+// The SDL window host end to end: the probe program runs in a real window
+// on a virtual X server, real X input (xdotool) drives it, and what the
+// person would see is read back from an X screenshot (xwd). The probe
+// reports on its standard output what the emulated devices delivered.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "sdl/probe/sdl_pattern.h"
+#include "sdl/x_session.h"
+
+using namespace xsession;
+
+namespace {
+
+#ifdef SDL_PROBE_PATH
+const char* const PROBE = SDL_PROBE_PATH;
+#else
+const char* const PROBE = nullptr;
+#endif
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The probe's "mode W H BITS PITCH STARTX STARTY" line.
+struct ShownMode {
+    int width = 0, height = 0, bits = 0, pitch = 0, startX = 0, startY = 0;
+};
+
+std::string Hex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%06X", value);
+    return text;
+}
+
+std::string ArtifactPath(const std::string& name) {
+    std::string dir = std::string(TOOLKIT_BINARY_DIR) + "/tests/sdl-artifacts";
+    std::filesystem::create_directories(dir);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return dir + "/" + info->name() + "-" + name;
+}
+
+// What the window must show: the probe's picture at a whole scale, centred,
+// black around it; each window pixel against the video memory pixel it stands for.
+std::string ComparePicture(const Image& shot, const Geometry& window, const ShownMode& mode, int scale) {
+    int bytesPerPixel = mode.bits == 32 ? 4 : mode.bits == 24 ? 3 : mode.bits >= 15 ? 2 : 1;
+    int columns = mode.pitch / bytesPerPixel;
+    int left = (window.width - mode.width * scale) / 2, top = (window.height - mode.height * scale) / 2;
+    if (window.x < 0 || window.y < 0 || window.x + window.width > shot.width || window.y + window.height > shot.height) {
+        return "the window is not wholly on the screen";
+    }
+    std::ostringstream report;
+    int wrong = 0;
+    for (int wy = 0; wy < window.height; wy++) {
+        for (int wx = 0; wx < window.width; wx++) {
+            int x = wx - left, y = wy - top;
+            uint32_t expected = 0;
+            if (x >= 0 && y >= 0 && x < mode.width * scale && y < mode.height * scale) {
+                uint64_t index = static_cast<uint64_t>(mode.startY + y / scale) * columns + mode.startX + x / scale;
+                expected = PatternRgb(mode.bits, static_cast<uint32_t>(index % columns),
+                                      static_cast<uint32_t>(index / columns));
+            }
+            uint32_t actual = shot.At(window.x + wx, window.y + wy);
+            if (actual != expected && wrong++ < 5) {
+                report << " window pixel (" << wx << "," << wy << ") is " << Hex(actual) << ", wanted " << Hex(expected)
+                       << ";";
+            }
+        }
+    }
+    if (wrong == 0) return "";
+    return std::to_string(wrong) + " pixels differ:" + report.str();
+}
+
+class SdlWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (PROBE == nullptr) GTEST_SKIP() << "the SDL window host is not built (no SDL2 development files)";
+    }
+
+    void StartServer(int width, int height) {
+        screenWidth = width;
+        screenHeight = height;
+        ASSERT_TRUE(server.Start(width, height, ArtifactPath("xvfb.log"))) << "Xvfb did not start";
+    }
+
+    std::vector<std::string> XEnvironment() const { return EnvironmentWith({"DISPLAY=" + server.Display()}); }
+
+    // X and SDL libraries keep allocations until exit, which the leak checker
+    // would call leaks of the program's; the rest of the sanitizers stay on.
+    std::vector<std::string> ProbeEnvironment() const {
+        return EnvironmentWith({"DISPLAY=" + server.Display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    }
+
+    ToolResult Xdo(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        ToolResult result = RunTool(args, XEnvironment());
+        EXPECT_TRUE(result.finished && result.status == 0) << "xdotool " << args[1] << " failed";
+        return result;
+    }
+
+    // Starts the probe and waits for its mode line and its window.
+    void StartProbe(Program& probe, const std::vector<std::string>& args, ShownMode& mode) {
+        std::vector<std::string> argv = {PROBE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ASSERT_TRUE(probe.Start(argv, ProbeEnvironment(), ArtifactPath("probe.err")));
+        auto deadline = Clock::now() + Millis(10000);
+        std::vector<std::string> lines;
+        while ((lines = probe.Since("mode ")).empty() && Clock::now() < deadline) probe.Poll(50);
+        ASSERT_FALSE(lines.empty()) << "the probe never set its mode:\n" << probe.All();
+        ASSERT_EQ(std::sscanf(lines[0].c_str(), "mode %d %d %d %d %d %d", &mode.width, &mode.height, &mode.bits,
+                              &mode.pitch, &mode.startX, &mode.startY),
+                  6);
+        ASSERT_TRUE(FindWindow()) << "no window appeared";
+        Xdo({"windowfocus", windowId});
+    }
+
+    bool FindWindow() {
+        auto deadline = Clock::now() + Millis(10000);
+        while (Clock::now() < deadline) {
+            ToolResult found = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^sdl_probe"}, XEnvironment());
+            if (found.finished && found.status == 0 && !found.out.empty()) {
+                windowId = found.out.substr(0, found.out.find('\n'));
+                return true;
+            }
+            std::this_thread::sleep_for(Millis(50));
+        }
+        return false;
+    }
+
+    bool WindowVisible() {
+        ToolResult found = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^sdl_probe"}, XEnvironment());
+        return found.finished && found.status == 0 && !found.out.empty();
+    }
+
+    Geometry WindowGeometry() {
+        Geometry g;
+        ToolResult r = Xdo({"getwindowgeometry", "--shell", windowId});
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) {
+            std::sscanf(line.c_str(), "X=%d", &g.x);
+            std::sscanf(line.c_str(), "Y=%d", &g.y);
+            std::sscanf(line.c_str(), "WIDTH=%d", &g.width);
+            std::sscanf(line.c_str(), "HEIGHT=%d", &g.height);
+        }
+        return g;
+    }
+
+    bool Screenshot(Image& shot) {
+        ToolResult r = RunTool({"xwd", "-root", "-silent"}, XEnvironment());
+        return r.finished && r.status == 0 && ParseXwd(r.out, shot);
+    }
+
+    // Waits (a present comes within a frame or two) for the window to show
+    // the picture; on failure leaves the screenshot of the window beside the build.
+    void ExpectPicture(const ShownMode& mode, int scale) {
+        Geometry window = WindowGeometry();
+        std::string difference = "no screenshot";
+        Image shot;
+        auto deadline = Clock::now() + Millis(5000);
+        while (Clock::now() < deadline) {
+            if (Screenshot(shot)) {
+                difference = ComparePicture(shot, window, mode, scale);
+                if (difference.empty()) return;
+            }
+            std::this_thread::sleep_for(Millis(100));
+        }
+        std::string path = ArtifactPath("window.ppm");
+        if (shot.width > 0) WritePpm(path, shot, window.x, window.y, window.width, window.height);
+        ADD_FAILURE() << mode.width << "x" << mode.height << "x" << mode.bits << " at scale " << scale << ": "
+                      << difference << " (the window as seen: " << path << ")";
+    }
+
+    // The window placed as a first mode set places it: the largest whole
+    // scale that fits the screen (Xvfb has no panels), centred on it.
+    void ExpectWindowAt(const ShownMode& mode, int scale) {
+        Geometry g = WindowGeometry();
+        EXPECT_EQ(g.width, mode.width * scale);
+        EXPECT_EQ(g.height, mode.height * scale);
+        EXPECT_EQ(g.x, (screenWidth - g.width) / 2);
+        EXPECT_EQ(g.y, (screenHeight - g.height) / 2);
+    }
+
+    void MoveInWindow(int x, int y) {
+        Geometry g = WindowGeometry();
+        Xdo({"mousemove", std::to_string(g.x + x), std::to_string(g.y + y)});
+    }
+
+    void Quit(Program& probe) {
+        Xdo({"key", "q"});
+        int status = -1;
+        ASSERT_TRUE(probe.Exit(status)) << probe.All();
+        EXPECT_EQ(status, 0);
+    }
+
+    XServer server;
+    int screenWidth = 0, screenHeight = 0;
+    std::string windowId;
+};
+
+// ---- The picture ------------------------------------------------------------------------
+
+TEST_F(SdlWindow, PaletteModeShowsTheColourTableAtScaleOne) {
+    StartServer(1024, 768);
+    Program probe;
+    ShownMode mode;
+    ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x8"}, mode));
+    EXPECT_EQ(Xdo({"getwindowname", windowId}).out, "sdl_probe \u2014 640x480, 8 bits\n");
+    ExpectWindowAt(mode, 1);
+    ExpectPicture(mode, 1);
+    Quit(probe);
+}
+
+TEST_F(SdlWindow, BiosMode13hAtScaleThree) {
+    StartServer(1024, 768);
+    Program probe;
+    ShownMode mode;
+    ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"13h"}, mode));
+    EXPECT_EQ(Xdo({"getwindowname", windowId}).out, "sdl_probe \u2014 320x200, 8 bits\n");
+    ExpectWindowAt(mode, 3);
+    ExpectPicture(mode, 3);
+    Quit(probe);
+}
+
+TEST_F(SdlWindow, SixteenBitModeAtScaleTwo) {
+    StartServer(1280, 1024);
+    Program probe;
+    ShownMode mode;
+    ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x16"}, mode));
+    ExpectWindowAt(mode, 2);
+    ExpectPicture(mode, 2);
+    Quit(probe);
+}
+
+// The page shown starts at the display start, a linear address: a start
+// column carries on into the next scan line as on the adapter.
+TEST_F(SdlWindow, ThirtyTwoBitModeFromADisplayStartAtScaleTwo) {
+    StartServer(1280, 1024);
+    Program probe;
+    ShownMode mode;
+    ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x32", "8", "5"}, mode));
+    EXPECT_EQ(Xdo({"getwindowname", windowId}).out, "sdl_probe \u2014 640x480, 32 bits\n");
+    ExpectWindowAt(mode, 2);
+    ExpectPicture(mode, 2);
+    Quit(probe);
+}
+
+TEST_F(SdlWindow, FifteenAndTwentyFourBitModesFromADisplayStart) {
+    StartServer(1024, 768);
+    for (const char* depth : {"640x480x15", "640x480x24"}) {
+        SCOPED_TRACE(depth);
+        Program probe;
+        ShownMode mode;
+        ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {depth, "3", "7"}, mode));
+        ExpectPicture(mode, 1);
+        Quit(probe);
+    }
+}
+
+// A window the person made larger than the picture at its scale: the
+// picture keeps a whole scale, centred between black bars, and the pointer
+// is mapped back through the bars, clamped to the driver's ranges.
+TEST_F(SdlWindow, ResizedWindowLetterboxesAndMapsThePointerThroughTheBars) {
+    StartServer(1280, 1024);
+    Program probe;
+    ShownMode mode;
+    ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x32"}, mode));
+    Xdo({"windowsize", windowId, "1000", "800"});
+    auto deadline = Clock::now() + Millis(5000);
+    while (WindowGeometry().width != 1000 && Clock::now() < deadline) std::this_thread::sleep_for(Millis(20));
+    ExpectPicture(mode, 1);
+
+    int left = (1000 - 640) / 2, top = (800 - 480) / 2;
+    struct Move {
+        int windowX, windowY;
+        const char* line;
+    };
+    const Move moves[] = {
+        {left + 100, top + 50, "mouse 01 0 100 50"},
+        {10, 10, "mouse 01 0 0 0"},          // in the bar above and left: the ranges' minimum
+        {990, 790, "mouse 01 0 640 480"},    // below and right: the maximum, one past the last pixel
+        {left + 639, top + 479, "mouse 01 0 639 479"},
+    };
+    for (const Move& move : moves) {
+        probe.Mark();
+        MoveInWindow(move.windowX, move.windowY);
+        EXPECT_TRUE(probe.WaitFor(move.line)) << move.line << "\n" << probe.All();
+    }
+    // Ranges narrowed by the program hold the position inside them.
+    probe.Mark();
+    Xdo({"key", "r"});
+    ASSERT_TRUE(probe.WaitFor("range"));
+    for (const Move& move : {Move{left + 150, top + 100, "mouse 01 0 150 100"},
+                             Move{left + 300, top + 300, "mouse 01 0 200 150"},
+                             Move{left + 20, top + 20, "mouse 01 0 100 50"}}) {
+        probe.Mark();
+        MoveInWindow(move.windowX, move.windowY);
+        EXPECT_TRUE(probe.WaitFor(move.line)) << move.line << "\n" << probe.All();
+    }
+    Quit(probe);
+}
+
+// ---- The mouse --------------------------------------------------------------------------
+
+TEST_F(SdlWindow, PointerAndButtonsReachTheHandlerThroughTheScale) {
+    StartServer(1280, 1024);
+    Program probe;
+    ShownMode mode;
+    ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x32"}, mode));
+    probe.Mark();
+    MoveInWindow(2 * 100 + 1, 2 * 50 + 1);
+    ASSERT_TRUE(probe.WaitFor("mouse 01 0 100 50")) << probe.All();
+    probe.Mark();
+    Xdo({"click", "1"});
+    Xdo({"click", "3"});
+    Xdo({"click", "2"});
+    EXPECT_TRUE(probe.WaitFor("mouse 40 0 100 50")) << probe.All();
+    const std::vector<std::string> clicks = {
+        "mouse 02 1 100 50", "mouse 04 0 100 50",  // left down, up
+        "mouse 08 2 100 50", "mouse 10 0 100 50",  // right
+        "mouse 20 4 100 50", "mouse 40 0 100 50",  // middle
+    };
+    EXPECT_EQ(probe.Since("mouse "), clicks);
+
+    // The program moves the position itself: the host pointer follows, to
+    // the middle of that screen pixel, and its echo is no movement.
+    probe.Mark();
+    Xdo({"key", "w"});
+    ASSERT_TRUE(probe.WaitFor("warp 160 120")) << probe.All();
+    Geometry g = WindowGeometry();
+    ToolResult where = Xdo({"getmouselocation", "--shell"});
+    EXPECT_NE(where.out.find("X=" + std::to_string(g.x + 2 * 160 + 1) + "\n"), std::string::npos) << where.out;
+    EXPECT_NE(where.out.find("Y=" + std::to_string(g.y + 2 * 120 + 1) + "\n"), std::string::npos) << where.out;
+    std::this_thread::sleep_for(Millis(200));
+    EXPECT_EQ(probe.Since("mouse "), std::vector<std::string>{});
+    Quit(probe);
+}
+
+// ---- The keyboard -----------------------------------------------------------------------
+
+TEST_F(SdlWindow, KeysGiveSetOneCodesAndBiosKeystrokes) {
+    StartServer(1024, 768);
+    Program probe;
+    ShownMode mode;
+    ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x32"}, mode));
+    struct Key {
+        const char* name;  // xdotool's key name
+        const char* make;  // port 60h while down
+        const char* stroke;
+    };
+    const Key keys[] = {
+        {"a", "1E", "61 1E"},         {"Up", "48", "00 48"},       {"Down", "50", "00 50"},
+        {"Left", "4B", "00 4B"},      {"Right", "4D", "00 4D"},    {"Home", "47", "00 47"},
+        {"End", "4F", "00 4F"},       {"Prior", "49", "00 49"},    {"Next", "51", "00 51"},
+        {"Insert", "52", "00 52"},    {"Delete", "53", "00 53"},   {"F1", "3B", "00 3B"},
+        {"F10", "44", "00 44"},       {"F11", "57", "00 57"},      {"F12", "58", "00 58"},
+        {"Escape", "01", "1B 01"},    {"Return", "1C", "0D 1C"},   {"BackSpace", "0E", "08 0E"},
+        {"Tab", "0F", "09 0F"},       {"space", "39", "20 39"},    {"1", "02", "31 02"},
+        {"slash", "35", "2F 35"},     {"KP_Enter", "1C", "0D 1C"}, {"KP_Home", "47", "00 47"},
+    };
+    for (const Key& key : keys) {
+        SCOPED_TRACE(key.name);
+        probe.Mark();
+        Xdo({"key", key.name});
+        std::string release = "port " + Hex(std::stoul(key.make, nullptr, 16) | 0x80).substr(4);
+        ASSERT_TRUE(probe.WaitFor(release)) << probe.All();
+        EXPECT_EQ(probe.Since("port "), (std::vector<std::string>{std::string("port ") + key.make, release}));
+        EXPECT_EQ(probe.Since("key "), std::vector<std::string>{std::string("key ") + key.stroke});
+    }
+
+    // Shift, Ctrl and Alt send their own codes and no keystroke of their own.
+    struct Chord {
+        const char* name;
+        std::vector<std::string> ports;
+        const char* stroke;
+    };
+    const Chord chords[] = {
+        {"shift+a", {"port 2A", "port 1E", "port 9E", "port AA"}, "key 41 1E"},
+        {"ctrl+c", {"port 1D", "port 2E", "port AE", "port 9D"}, "key 03 2E"},
+        {"alt+x", {"port 38", "port 2D", "port AD", "port B8"}, "key 00 2D"},
+    };
+    for (const Chord& chord : chords) {
+        SCOPED_TRACE(chord.name);
+        probe.Mark();
+        Xdo({"key", chord.name});
+        auto deadline = Clock::now() + Millis(5000);
+        while (probe.Since("port ").size() < 4 && Clock::now() < deadline) probe.Poll(20);
+        std::vector<std::string> ports = probe.Since("port ");
+        ASSERT_EQ(ports.size(), 4u) << probe.All();
+        // The tool may let go of the two keys in either order.
+        std::sort(ports.begin() + 2, ports.end());
+        std::vector<std::string> wanted = chord.ports;
+        std::sort(wanted.begin() + 2, wanted.end());
+        EXPECT_EQ(ports, wanted);
+        EXPECT_EQ(probe.Since("key "), std::vector<std::string>{chord.stroke});
+    }
+
+    // Text the keyboard has no key for arrives as text alone: é is CP437
+    // 82h with no scan code; the euro sign has no CP437 code and is dropped.
+    probe.Mark();
+    Xdo({"type", "\u00e9\u20acb"});
+    ASSERT_TRUE(probe.WaitFor("key 62 30")) << probe.All();
+    EXPECT_EQ(probe.Since("key "), (std::vector<std::string>{"key 82 00", "key 62 30"}));
+
+    // Typed quickly, each key's make and break still show in port 60h in turn.
+    probe.Mark();
+    Xdo({"type", "--delay", "1", "sdf"});
+    ASSERT_TRUE(probe.WaitFor("port A1")) << probe.All();
+    EXPECT_EQ(probe.Since("port "),
+              (std::vector<std::string>{"port 1F", "port 9F", "port 20", "port A0", "port 21", "port A1"}));
+    EXPECT_EQ(probe.Since("key "), (std::vector<std::string>{"key 73 1F", "key 64 20", "key 66 21"}));
+    Quit(probe);
+}
+
+TEST_F(SdlWindow, HeldKeyRepeatsItsMakeCodeAndKeystroke) {
+    StartServer(1024, 768);
+    Program probe;
+    ShownMode mode;
+    ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x32"}, mode));
+    probe.Mark();
+    Xdo({"keydown", "a"});
+    std::this_thread::sleep_for(Millis(1200));  // the server repeats after 660 ms, 25 a second
+    Xdo({"keyup", "a"});
+    ASSERT_TRUE(probe.WaitFor("port 9E")) << probe.All();
+    EXPECT_EQ(probe.Since("port "), (std::vector<std::string>{"port 1E", "port 9E"}));
+    std::vector<std::string> strokes = probe.Since("key ");
+    EXPECT_GE(strokes.size(), 3u);
+    for (const std::string& stroke : strokes) EXPECT_EQ(stroke, "key 61 1E");
+    Quit(probe);
+}
+
+// The scan code names the key's place; the character is what the layout
+// prints on it: on a German keyboard the key in the US Z place types y.
+TEST_F(SdlWindow, LayoutChoosesTheCharacterAndPlaceTheScanCode) {
+    StartServer(1024, 768);
+    Program probe;
+    ShownMode mode;
+    ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x32"}, mode));
+    struct Typed {
+        const char* layout;
+        const char* keysym;
+        const char* port;
+        const char* stroke;
+    };
+    const Typed typed[] = {
+        {"de", "y", "port 2C", "key 79 2C"},
+        {"de", "z", "port 15", "key 7A 15"},
+        {"fr", "eacute", "port 03", "key 82 03"},
+        {"fr", "a", "port 10", "key 61 10"},
+    };
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(std::string(t.layout) + " " + t.keysym);
+        ToolResult set = RunTool({"setxkbmap", "-display", server.Display(), t.layout}, XEnvironment());
+        if (!set.finished || set.status != 0) GTEST_SKIP() << "setxkbmap cannot load the " << t.layout << " layout";
+        std::this_thread::sleep_for(Millis(200));  // the window takes in the new keymap
+        probe.Mark();
+        Xdo({"key", t.keysym});
+        EXPECT_TRUE(probe.WaitFor(t.stroke)) << probe.All();
+        EXPECT_TRUE(probe.WaitFor(t.port)) << probe.All();
+    }
+    RunTool({"setxkbmap", "-display", server.Display(), "us"}, XEnvironment());
+    Quit(probe);
+}
+
+// ---- Coming and going -------------------------------------------------------------------
+
+TEST_F(SdlWindow, TextScreenTakesTheWindowAwayAndAQuitRequestEndsCleanly) {
+    StartServer(1024, 768);
+    {
+        // Asked to quit while the graphics mode shows (as closing the window does).
+        Program probe;
+        ShownMode mode;
+        ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x32"}, mode));
+        probe.Signal(SIGTERM);
+        int status = -1;
+        ASSERT_TRUE(probe.Exit(status)) << "did not end by itself\n" << probe.All();
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(probe.Since("exit "), std::vector<std::string>{"exit graphics 0 columns 80"});
+        EXPECT_FALSE(WindowVisible());
+    }
+    {
+        Program probe;
+        ShownMode mode;
+        ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"13h"}, mode));
+        Xdo({"key", "t"});
+        ASSERT_TRUE(probe.WaitFor("text")) << probe.All();
+        auto deadline = Clock::now() + Millis(5000);
+        while (WindowVisible() && Clock::now() < deadline) std::this_thread::sleep_for(Millis(20));
+        EXPECT_FALSE(WindowVisible());
+        probe.Signal(SIGTERM);
+        int status = -1;
+        ASSERT_TRUE(probe.Exit(status)) << probe.All();
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(probe.Since("exit "), std::vector<std::string>{"exit graphics 0 columns 80"});
+    }
+}
+
+TEST_F(SdlWindow, WithoutADisplayOneLineSaysHowToRunAndTheExitFails) {
+    Program probe;
+    std::string errPath = ArtifactPath("probe.err");
+    ASSERT_TRUE(probe.Start({PROBE, "640x480x32"}, EnvironmentWith({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}),
+                            errPath));
+    int status = 0;
+    ASSERT_TRUE(probe.Exit(status, Millis(10000))) << "it crashed or hung";
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(probe.All(), "");
+    std::string err;
+    if (FILE* file = std::fopen(errPath.c_str(), "r")) {
+        char buffer[4096];
+        size_t n = std::fread(buffer, 1, sizeof buffer, file);
+        err.assign(buffer, n);
+        std::fclose(file);
+    }
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("no display"), std::string::npos) << err;
+    EXPECT_NE(err.find("xvfb-run -a scripts/demo"), std::string::npos) << err;
+}
+
+}  // namespace
