@@ -23,6 +23,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/host.h"
@@ -196,6 +197,24 @@ void SdlMakeTexture(int w, int h) {
     host.textureHeight = h;
 }
 
+// An OpenGL renderer whose OpenGL is drawn by the processor (no graphics
+// card: a virtual machine, a remote or virtual X server). There SDL's own
+// software renderer does the same work for a fraction of the time, and
+// starts no rasterizer threads. A renderer the person chose is kept.
+bool SdlRendererIsEmulatedGl() {
+    if (std::getenv("SDL_RENDER_DRIVER")) return false;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(host.renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER
+    const unsigned char* name = getString ? getString(GL_RENDERER_NAME) : nullptr;
+    if (!name) return false;
+    const char* text = reinterpret_cast<const char*>(name);
+    return std::strstr(text, "llvmpipe") || std::strstr(text, "softpipe") || std::strstr(text, "swrast") ||
+           std::strstr(text, "Software Rasterizer");
+}
+
 // The window is made at its final size: one resized before it was first
 // shown keeps its old drawing size with some OpenGL drivers.
 void SdlOpenWindow(int w, int h) {
@@ -204,6 +223,10 @@ void SdlOpenWindow(int w, int h) {
     host.window = SDL_CreateWindow("", centred, centred, w, h, flags);
     if (!host.window) SdlFail("cannot open a window");
     host.renderer = SDL_CreateRenderer(host.window, -1, 0);
+    if (host.renderer && SdlRendererIsEmulatedGl()) {
+        SDL_DestroyRenderer(host.renderer);
+        host.renderer = nullptr;
+    }
     if (!host.renderer) host.renderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
     if (!host.renderer) SdlFail("cannot draw into the window");
     // The program draws its own pointer; the desktop's is hidden over the window.
