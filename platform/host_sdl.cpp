@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -129,7 +130,18 @@ bool SdlStart() {
 
 const bool hostStarted = SdlStart();
 
-void OnQuitSignal(int) { quitRequested = 1; }
+// The first Ctrl+C (or SIGTERM) asks the program to end at its next input
+// read; a second one, for a program that reads nothing any more, ends it
+// the ordinary way.
+void OnQuitSignal(int number) {
+    if (quitRequested) {
+        signal(number, SIG_DFL);
+        raise(number);
+    }
+    quitRequested = 1;
+}
+
+struct sigaction previousInterrupt, previousTerminate;
 
 void SdlCatchSignals() {
     if (host.signalsCaught) return;
@@ -137,8 +149,17 @@ void SdlCatchSignals() {
     struct sigaction action = {};
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, &previousInterrupt);
+    sigaction(SIGTERM, &action, &previousTerminate);
+}
+
+// On the text screen there is nothing to restore: the signals do what they
+// do to any program in a terminal.
+void SdlReleaseSignals() {
+    if (!host.signalsCaught) return;
+    host.signalsCaught = false;
+    sigaction(SIGINT, &previousInterrupt, nullptr);
+    sigaction(SIGTERM, &previousTerminate, nullptr);
 }
 
 // Where the picture lies in an output of outW x outH pixels: the largest
@@ -255,7 +276,7 @@ void SdlCloseWindow() {
     host.renderer = nullptr;
     host.window = nullptr;
     host.textureWidth = host.textureHeight = 0;
-    host.shown = false;
+    host.shown = false;    SdlReleaseSignals();
 }
 
 // Closing the window, or the desktop or a signal asking the program to stop:
@@ -295,6 +316,9 @@ void SdlShowMode(const MachineDisplay& display) {
     host.uploadNeeded = true;
     host.redrawNeeded = true;
     host.lastFrameMicros = 0;
+    // The driver's position after a mode set is its own: the next movement
+    // is given to it whatever the last one was.
+    host.mouseX = host.mouseY = INT_MIN;
     SdlCatchSignals();
 }
 

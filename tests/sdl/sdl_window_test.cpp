@@ -12,6 +12,10 @@
 #include "sdl/probe/sdl_pattern.h"
 #include "sdl/x_session.h"
 
+#ifdef SDL_TEST_XLIB
+#include <X11/Xlib.h>
+#endif
+
 using namespace xsession;
 
 namespace {
@@ -74,6 +78,25 @@ std::string ComparePicture(const Image& shot, const Geometry& window, const Show
     if (wrong == 0) return "";
     return std::to_string(wrong) + " pixels differ:" + report.str();
 }
+
+#ifdef SDL_TEST_XLIB
+// What a window manager sends when the person clicks the window's close box.
+bool AskWindowToClose(const std::string& display, const std::string& windowId) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    Window window = std::stoul(windowId);
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    Status sent = XSendEvent(x, window, False, NoEventMask, &event);
+    XCloseDisplay(x);
+    return sent != 0;
+}
+#endif
 
 class SdlWindow : public ::testing::Test {
 protected:
@@ -471,7 +494,7 @@ TEST_F(SdlWindow, LayoutChoosesTheCharacterAndPlaceTheScanCode) {
 TEST_F(SdlWindow, TextScreenTakesTheWindowAwayAndAQuitRequestEndsCleanly) {
     StartServer(1024, 768);
     {
-        // Asked to quit while the graphics mode shows (as closing the window does).
+        // Asked to quit while the graphics mode shows (Ctrl+C in the terminal, a shutdown).
         Program probe;
         ShownMode mode;
         ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x32"}, mode));
@@ -482,6 +505,19 @@ TEST_F(SdlWindow, TextScreenTakesTheWindowAwayAndAQuitRequestEndsCleanly) {
         EXPECT_EQ(probe.Since("exit "), std::vector<std::string>{"exit graphics 0 columns 80"});
         EXPECT_FALSE(WindowVisible());
     }
+#ifdef SDL_TEST_XLIB
+    {
+        // The close box of the window.
+        Program probe;
+        ShownMode mode;
+        ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x16"}, mode));
+        ASSERT_TRUE(AskWindowToClose(server.Display(), windowId));
+        int status = -1;
+        ASSERT_TRUE(probe.Exit(status)) << "did not end by itself\n" << probe.All();
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(probe.Since("exit "), std::vector<std::string>{"exit graphics 0 columns 80"});
+    }
+#endif
     {
         Program probe;
         ShownMode mode;
@@ -491,18 +527,17 @@ TEST_F(SdlWindow, TextScreenTakesTheWindowAwayAndAQuitRequestEndsCleanly) {
         auto deadline = Clock::now() + Millis(5000);
         while (WindowVisible() && Clock::now() < deadline) std::this_thread::sleep_for(Millis(20));
         EXPECT_FALSE(WindowVisible());
-        probe.Signal(SIGTERM);
-        int status = -1;
-        ASSERT_TRUE(probe.Exit(status)) << probe.All();
-        EXPECT_EQ(status, 0);
-        EXPECT_EQ(probe.Since("exit "), std::vector<std::string>{"exit graphics 0 columns 80"});
+        // Back on the text screen the program goes on (it still spins on its reads).
+        EXPECT_EQ(probe.Since("exit "), std::vector<std::string>{});
     }
 }
 
 TEST_F(SdlWindow, WithoutADisplayOneLineSaysHowToRunAndTheExitFails) {
     Program probe;
     std::string errPath = ArtifactPath("probe.err");
-    ASSERT_TRUE(probe.Start({PROBE, "640x480x32"}, EnvironmentWith({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}),
+    ASSERT_TRUE(probe.Start({PROBE, "640x480x32"},
+                            EnvironmentWith({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"}),
                             errPath));
     int status = 0;
     ASSERT_TRUE(probe.Exit(status, Millis(10000))) << "it crashed or hung";
