@@ -42,6 +42,28 @@ void PaintSpan(const SpanPaint& paint, FrameCursor& cursor, int32_t y, int32_t x
     });
 }
 
+// The spans x1 ... x2 of rows top ... bottom. When the cut spans cover whole
+// scan lines, stored plainly, the rows follow each other in video memory
+// and go as one run through the window: the same bytes in the same order,
+// so the same bank moves.
+void PaintRows(const SpanPaint& paint, FrameCursor& cursor, int32_t top, int32_t bottom, int32_t x1, int32_t x2) {
+    top = std::max<int32_t>(top, GraphicsState.ClipTop);
+    bottom = std::min<int32_t>(bottom, GraphicsState.ClipBottom - 1);
+    if (top > bottom || paint.layout.bits == 0) return;
+    const int32_t left = std::max<int32_t>(x1, GraphicsState.ClipLeft);
+    const int32_t right = std::min<int32_t>(x2, GraphicsState.ClipRight - 1);
+    const uint32_t rowBytes = static_cast<uint32_t>(right - left + 1) * paint.layout.bytes;
+    const bool wholeLines = right >= left && paint.rule == WriteRule::Store &&
+                            rowBytes == ReadLe16(GraphicsState.ModeInfo, MI_BYTES_PER_SCAN_LINE) &&
+                            bottom + GraphicsState.OriginY <= 0xFFFF;
+    if (!wholeLines) {
+        for (int32_t y = top; y <= bottom; ++y) PaintSpan(paint, cursor, y, x1, x2);
+        return;
+    }
+    const uint32_t address = FrameAddress(paint.layout, static_cast<int16_t>(left), static_cast<int16_t>(top));
+    FrameFillRun(cursor, address, paint.layout.bytes, (bottom - top + 1) * (right - left + 1), paint.pattern);
+}
+
 // One pixel tested against the clip rectangle on its own.
 void PaintPoint(const SpanPaint& paint, FrameCursor& cursor, int32_t x, int32_t y) {
     if (!FrameInsideClip(x, y)) return;
@@ -131,10 +153,7 @@ void FillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ColourValue colour)
     SortPair(y1, y2);
     const SpanPaint paint = PrepareSpanPaint(colour, WriteRow::Span);
     FrameCursor cursor;
-    // Rows outside the clip rectangle would draw nothing.
-    const int32_t top = std::max<int32_t>(y1, GraphicsState.ClipTop);
-    const int32_t bottom = std::min<int32_t>(y2, GraphicsState.ClipBottom - 1);
-    for (int32_t y = top; y <= bottom; ++y) PaintSpan(paint, cursor, y, x1, x2);
+    PaintRows(paint, cursor, y1, y2, x1, x2);
 }
 
 void DrawCircle(int16_t cx, int16_t cy, int16_t r, ColourValue colour) {
@@ -195,6 +214,6 @@ void FillCircle(int16_t cx, int16_t cy, int16_t r, ColourValue colour) {
 void ClearClipArea(ColourValue colour) {
     const SpanPaint paint = PrepareSpanPaint(colour, WriteRow::Clear);
     FrameCursor cursor;
-    for (int32_t y = GraphicsState.ClipTop; y < GraphicsState.ClipBottom; ++y)
-        PaintSpan(paint, cursor, y, GraphicsState.ClipLeft, GraphicsState.ClipRight - 1);
+    PaintRows(paint, cursor, GraphicsState.ClipTop, GraphicsState.ClipBottom - 1, GraphicsState.ClipLeft,
+              GraphicsState.ClipRight - 1);
 }

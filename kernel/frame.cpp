@@ -78,15 +78,6 @@ WriteRule FrameRuleFor(int bits, WriteRow row) {
     }
 }
 
-uint32_t FrameAddress(const FrameLayout& layout, int16_t x, int16_t y) {
-    const uint16_t row = static_cast<uint16_t>(y + GraphicsState.OriginY);
-    const uint16_t column = static_cast<uint16_t>(x + GraphicsState.OriginX);
-    uint32_t address = static_cast<uint32_t>(row) * ReadLe16(GraphicsState.ModeInfo, MI_BYTES_PER_SCAN_LINE);
-    address += static_cast<uint32_t>(column) << layout.shift;
-    if (layout.bits == 24) address += column;
-    return address;
-}
-
 uint32_t FramePack15(uint32_t colour) {
     return (ColourRed(colour) * 1024u + (ColourGreen(colour) % 32u) * 32u + ColourBlue(colour) % 32u) % 65536u;
 }
@@ -117,14 +108,10 @@ uint32_t FramePixelValue(int bits, ColourValue colour) {
     }
 }
 
-bool FrameInsideClip(int32_t x, int32_t y) {
-    return x >= GraphicsState.ClipLeft && x < GraphicsState.ClipRight && y >= GraphicsState.ClipTop &&
-           y < GraphicsState.ClipBottom;
-}
-
 FillPattern FramePrepareFill(const FrameLayout& layout, uint32_t value) {
     FillPattern pattern;
     pattern.value = value;
+    pattern.period = layout.bytes;
     for (uint32_t i = 0; i < FillPattern::BYTES; ++i)
         pattern.block[i] = static_cast<uint8_t>(value >> (8 * (i % layout.bytes)));
     pattern.uniform = true;
@@ -132,6 +119,36 @@ FillPattern FramePrepareFill(const FrameLayout& layout, uint32_t value) {
         if (pattern.block[i] != pattern.block[0]) pattern.uniform = false;
     return pattern;
 }
+
+// Built twice where the compiler can: for processors with 32-byte stores
+// and for any other; the loader picks one. Three 32-byte words hold the
+// 96-byte block (whole pixels of every size).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+typedef uint8_t PatternWord __attribute__((vector_size(32), aligned(1), may_alias));
+__attribute__((target_clones("avx2", "default")))
+void FramePatternFill(uint8_t* p, uint32_t bytes, const uint8_t* block) {
+    const PatternWord* words = reinterpret_cast<const PatternWord*>(block);
+    const PatternWord a = words[0], b = words[1], c = words[2];
+    while (bytes >= FillPattern::BYTES) {
+        PatternWord* out = reinterpret_cast<PatternWord*>(p);
+        out[0] = a;
+        out[1] = b;
+        out[2] = c;
+        p += FillPattern::BYTES;
+        bytes -= FillPattern::BYTES;
+    }
+    for (uint32_t i = 0; i < bytes; ++i) p[i] = block[i];
+}
+#else
+void FramePatternFill(uint8_t* p, uint32_t bytes, const uint8_t* block) {
+    while (bytes >= FillPattern::BYTES) {
+        std::memcpy(p, block, FillPattern::BYTES);
+        p += FillPattern::BYTES;
+        bytes -= FillPattern::BYTES;
+    }
+    for (uint32_t i = 0; i < bytes; ++i) p[i] = block[i];
+}
+#endif
 
 // ---- Operations -------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 #include <type_traits>
 
 #include "kernel/kernel.h"
@@ -40,10 +41,20 @@ enum class WriteRow : uint8_t { Pixel, Span, Image, Row, Clear };
 WriteRule FrameRuleFor(int bits, WriteRow row);
 
 // Linear byte address of (x, y): origins added, the row a 16 x 16-bit product.
-uint32_t FrameAddress(const FrameLayout& layout, int16_t x, int16_t y);
+inline uint32_t FrameAddress(const FrameLayout& layout, int16_t x, int16_t y) {
+    const uint16_t row = static_cast<uint16_t>(y + GraphicsState.OriginY);
+    const uint16_t column = static_cast<uint16_t>(x + GraphicsState.OriginX);
+    uint32_t address = static_cast<uint32_t>(row) * ReadLe16(GraphicsState.ModeInfo, MI_BYTES_PER_SCAN_LINE);
+    address += static_cast<uint32_t>(column) << layout.shift;
+    if (layout.bits == 24) address += column;
+    return address;
+}
 // The pixel a colour value becomes (15/16 bits packed, 8 bits the low byte).
 uint32_t FramePixelValue(int bits, ColourValue colour);
-bool FrameInsideClip(int32_t x, int32_t y);
+inline bool FrameInsideClip(int32_t x, int32_t y) {
+    return x >= GraphicsState.ClipLeft && x < GraphicsState.ClipRight && y >= GraphicsState.ClipTop &&
+           y < GraphicsState.ClipBottom;
+}
 
 uint32_t FramePack15(uint32_t colour);
 uint32_t FramePack16(uint32_t colour);
@@ -247,9 +258,18 @@ inline void FrameWriteRun(FrameCursor& cursor, uint32_t address, int32_t count, 
         });
 }
 
-// One pixel by the rule (the unclipped single-pixel case of FrameWriteRun).
+// One pixel by the rule: directly when its bytes lie in one window, else
+// as a run of one pixel (byte by byte across the window end).
 template <int Bits>
 inline void FrameWritePixel(FrameCursor& cursor, uint32_t address, WriteRule rule, uint32_t value) {
+    constexpr uint32_t bytes = PixelBits<Bits>::bytes;
+    const uint32_t offset = address & 0xFFFF;
+    if (offset + bytes <= FRAME_WINDOW_BYTES) {
+        uint8_t* p = cursor.At(address >> 16) + offset;
+        if (rule != WriteRule::Store) value = FrameCombine<Bits>(rule, FrameLoadPixel<Bits>(p), value);
+        FrameStorePixel<Bits>(p, value);
+        return;
+    }
     FrameWriteRun<Bits>(cursor, address, 1, rule, [value](int32_t, uint32_t& v) {
         v = value;
         return true;
@@ -261,23 +281,35 @@ inline void FrameWritePixel(FrameCursor& cursor, uint32_t address, WriteRule rul
 struct FillPattern {
     static constexpr uint32_t BYTES = 96;
     uint32_t value;
-    bool uniform;  // every byte the same: a plain memset
+    uint32_t period;  // bytes per pixel
+    bool uniform;     // every byte the same: a plain memset
     uint8_t block[BYTES];
 };
 FillPattern FramePrepareFill(const FrameLayout& layout, uint32_t value);
 
-// Bytes at a pixel boundary, filled with the pattern from its start.
+// The pattern block stored over and over, then its first bytes as the tail.
+void FramePatternFill(uint8_t* p, uint32_t bytes, const uint8_t* block);
+
+// Bytes at a pixel boundary, filled with the pattern from its start. The
+// library's fills store the widest words the processor has where the
+// pattern allows them: memset for a byte, wmemset for a 32-bit word (15/16
+// bits as two pixels); the 24-bit three-word group goes through
+// FramePatternFill.
 inline void FrameFillBlock(uint8_t* p, uint32_t bytes, const FillPattern& pattern) {
     if (pattern.uniform) {
         std::memset(p, pattern.block[0], bytes);
         return;
     }
-    while (bytes >= FillPattern::BYTES) {
-        std::memcpy(p, pattern.block, FillPattern::BYTES);
-        p += FillPattern::BYTES;
-        bytes -= FillPattern::BYTES;
+    if constexpr (sizeof(wchar_t) == 4) {
+        if (pattern.period != 3 && (reinterpret_cast<uintptr_t>(p) & 3) == 0) {
+            wchar_t word;
+            std::memcpy(&word, pattern.block, 4);
+            std::wmemset(reinterpret_cast<wchar_t*>(p), word, bytes / 4);
+            std::memcpy(p + (bytes & ~3u), pattern.block, bytes & 3);
+            return;
+        }
     }
-    std::memcpy(p, pattern.block, bytes);
+    FramePatternFill(p, bytes, pattern.block);
 }
 
 // count pixels of the pattern's colour, stored plainly.
@@ -291,13 +323,37 @@ inline void FrameFillRun(FrameCursor& cursor, uint32_t address, uint32_t bytes, 
         });
 }
 
+// Copies in pieces of at most 2 KB: a longer memcpy may use the string
+// move instruction, which some processors run many times slower when the
+// two addresses fall at unlucky distances, and a caller's buffer can be
+// anywhere relative to video memory.
+inline void FrameCopyBytes(uint8_t* destination, const uint8_t* source, uint32_t bytes) {
+    uint32_t piece = 2048;
+#if defined(__GNUC__)
+    // Sizes the compiler knows (the piece, and the tail the loop bounds) it
+    // would expand in place as string moves too; hiding them keeps the
+    // library's vector copy.
+    __asm__("" : "+r"(piece));
+#endif
+    while (bytes > piece) {
+        std::memcpy(destination, source, piece);
+        destination += piece;
+        source += piece;
+        bytes -= piece;
+    }
+#if defined(__GNUC__)
+    __asm__("" : "+r"(bytes));
+#endif
+    std::memcpy(destination, source, bytes);
+}
+
 // count pixels copied from a buffer into the frame buffer as they are.
 inline void FrameCopyIn(FrameCursor& cursor, uint32_t address, uint32_t bytes, int32_t count,
                         const uint8_t* source) {
     FrameWalk(
         cursor, address, bytes, count,
         [&](uint8_t* p, int32_t first, int32_t n) {
-            std::memcpy(p, source + static_cast<uint32_t>(first) * bytes, static_cast<uint32_t>(n) * bytes);
+            FrameCopyBytes(p, source + static_cast<uint32_t>(first) * bytes, static_cast<uint32_t>(n) * bytes);
         },
         [&](uint32_t bank, uint32_t offset, int32_t index) {
             FrameSplitStore(cursor, bank, offset, source + static_cast<uint32_t>(index) * bytes, bytes);
@@ -310,7 +366,7 @@ inline void FrameCopyOut(FrameCursor& cursor, uint32_t address, uint32_t bytes, 
     FrameWalk(
         cursor, address, bytes, count,
         [&](uint8_t* p, int32_t first, int32_t n) {
-            std::memcpy(destination + static_cast<uint32_t>(first) * bytes, p, static_cast<uint32_t>(n) * bytes);
+            FrameCopyBytes(destination + static_cast<uint32_t>(first) * bytes, p, static_cast<uint32_t>(n) * bytes);
         },
         [&](uint32_t bank, uint32_t offset, int32_t index) {
             FrameSplitLoad(cursor, bank, offset, destination + static_cast<uint32_t>(index) * bytes, bytes);

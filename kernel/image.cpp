@@ -40,24 +40,40 @@ bool ReadImageShape(const uint8_t* buffer, uint32_t bytes, ImageShape& shape) {
 int32_t ScreenWidth() { return ReadLe16(GraphicsState.ModeInfo, MI_X_RESOLUTION); }
 int32_t ScreenHeight() { return ReadLe16(GraphicsState.ModeInfo, MI_Y_RESOLUTION); }
 
-// count source pixels onto the screen at address by the PutImage / PutRow
-// rules: the key test on the source pixel, then the row's write rule.
-// lowThreeBytes: 24/32-bit source pixels count as their low three bytes.
-void PutPixelsFrom(const FrameLayout& layout, FrameCursor& cursor, uint32_t address, int32_t count,
-                   const uint8_t* source, WriteRow row, bool lowThreeBytes) {
-    const WriteRule rule = FrameRuleFor(layout.bits, row);
-    const int32_t key = GraphicsState.TransparentColour;
-    if (rule == WriteRule::Store && key < 0 && !(lowThreeBytes && layout.bits == 32)) {
-        FrameCopyIn(cursor, address, layout.bytes, count, source);
+// How source pixels go onto the screen, decided once per operation by the
+// PutImage / PutRow rules: the key test on the source pixel, then the row's
+// write rule. lowThreeBytes: 24/32-bit source pixels count as their low
+// three bytes (and 32-bit pixels are stored with the fourth byte 0).
+struct PixelSource {
+    FrameLayout layout;
+    WriteRule rule;
+    int32_t key;
+    uint32_t mask;
+    bool block;  // no key, no translucency: rows are copied as blocks
+};
+
+PixelSource PreparePixelSource(const FrameLayout& layout, WriteRow row, bool lowThreeBytes) {
+    PixelSource source;
+    source.layout = layout;
+    source.rule = FrameRuleFor(layout.bits, row);
+    source.key = GraphicsState.TransparentColour;
+    source.mask = lowThreeBytes && layout.bytes >= 3 ? 0xFFFFFFu : 0xFFFFFFFFu;
+    source.block = source.rule == WriteRule::Store && source.key < 0 && !(lowThreeBytes && layout.bits == 32);
+    return source;
+}
+
+void PutPixelsFrom(const PixelSource& how, FrameCursor& cursor, uint32_t address, int32_t count,
+                   const uint8_t* source) {
+    if (how.block) {
+        FrameCopyIn(cursor, address, how.layout.bytes, count, source);
         return;
     }
-    FrameDispatch(layout.bits, [&](auto format) {
+    FrameDispatch(how.layout.bits, [&](auto format) {
         constexpr int bits = decltype(format)::bits;
         constexpr uint32_t bytes = PixelBits<bits>::bytes;
-        const uint32_t mask = lowThreeBytes && bytes >= 3 ? 0xFFFFFFu : 0xFFFFFFFFu;
-        FrameWriteRun<bits>(cursor, address, count, rule, [&](int32_t index, uint32_t& value) {
-            value = FrameLoadPixel<bits>(source + static_cast<uint32_t>(index) * bytes) & mask;
-            return key < 0 || static_cast<uint32_t>(key) != value;
+        FrameWriteRun<bits>(cursor, address, count, how.rule, [&](int32_t index, uint32_t& value) {
+            value = FrameLoadPixel<bits>(source + static_cast<uint32_t>(index) * bytes) & how.mask;
+            return how.key < 0 || static_cast<uint32_t>(how.key) != value;
         });
     });
 }
@@ -115,11 +131,19 @@ void PutImage(int16_t x, int16_t y, const uint8_t* buffer) {
     if (bottom >= GraphicsState.ClipBottom) bottom = GraphicsState.ClipBottom - 1;
     if (right < left || bottom < top) return;
     FrameCursor cursor;
+    const PixelSource how = PreparePixelSource(layout, WriteRow::Image, false);
     const uint8_t* source = buffer + IMAGE_HEADER_BYTES + static_cast<uint32_t>(skipRows) * shape.rowBytes +
                             static_cast<uint32_t>(skipColumns) * layout.bytes;
+    const int32_t count = right - left + 1;
+    const uint32_t countBytes = static_cast<uint32_t>(count) * layout.bytes;
     for (int32_t row = top; row <= bottom; ++row, source += shape.rowBytes) {
         const uint32_t address = FrameAddress(layout, static_cast<int16_t>(left), static_cast<int16_t>(row));
-        PutPixelsFrom(layout, cursor, address, right - left + 1, source, WriteRow::Image, false);
+        // Most rows end inside the window they start in: one test, one copy.
+        if (how.block && (address & 0xFFFF) + countBytes <= FRAME_WINDOW_BYTES) {
+            FrameCopyBytes(cursor.At(address >> 16) + (address & 0xFFFF), source, countBytes);
+            continue;
+        }
+        PutPixelsFrom(how, cursor, address, count, source);
     }
 }
 
@@ -165,8 +189,8 @@ void PutRow(int16_t y, int16_t x1, int16_t x2, const uint8_t* source) {
     }
     if (last < first || y < GraphicsState.ClipTop || y >= GraphicsState.ClipBottom) return;
     FrameCursor cursor;
-    PutPixelsFrom(layout, cursor, FrameAddress(layout, static_cast<int16_t>(first), y), last - first + 1, source,
-                  WriteRow::Row, true);
+    PutPixelsFrom(PreparePixelSource(layout, WriteRow::Row, true), cursor,
+                  FrameAddress(layout, static_cast<int16_t>(first), y), last - first + 1, source);
 }
 
 void ConvertRgbRow(uint8_t* destination, const uint8_t* source, int16_t count) {

@@ -4,11 +4,8 @@
 // the pointer module, and a program that never shows another page does not
 // link it.
 #include "kernel/kernel.h"
+#include "mouse/mouse.h"
 #include "platform/platform.h"
-
-// Provided by the pointer module (mouse/): the hand-over described in kernel.h.
-int16_t CursorPageChangeBegin(uint16_t oldStartX, uint16_t oldStartY);
-void CursorPageChangeEnd();
 
 void ShowPage(int16_t page) {
     const int16_t pages = ReadLe8(GraphicsState.ModeInfo, MI_NUMBER_OF_IMAGE_PAGES);

@@ -23,12 +23,39 @@ TextColour PrepareTextColour(int bits, ColourValue colour) {
     return {skip ? 0u : FramePixelValue(bits, colour), skip};
 }
 
+// Ink and paper made ready once per text. With both opaque and stored
+// plainly, every 4 columns of a glyph row are one of 16 pixel groups, built
+// here, so a glyph row is two copies.
+struct TextPaint {
+    TextColour colours[2];  // [0] paper, [1] ink
+    WriteRule rule;
+    bool solid;
+    uint8_t groups[16][16];  // 4 pixels of up to 4 bytes, bit 3 of the index leftmost
+};
+
+TextPaint PrepareTextPaint(const FrameLayout& layout, ColourValue ink, ColourValue paper) {
+    TextPaint paint;
+    paint.colours[0] = PrepareTextColour(layout.bits, paper);
+    paint.colours[1] = PrepareTextColour(layout.bits, ink);
+    paint.rule = FrameRuleFor(layout.bits, WriteRow::Pixel);
+    paint.solid = !paint.colours[0].skip && !paint.colours[1].skip && paint.rule == WriteRule::Store;
+    for (uint32_t group = 0; group < 16; ++group)
+        for (uint32_t k = 0; k < 4; ++k) {
+            const uint32_t value = paint.colours[(group >> (3 - k)) & 1].value;
+            for (uint32_t b = 0; b < layout.bytes; ++b)
+                paint.groups[group][k * layout.bytes + b] = static_cast<uint8_t>(value >> (8 * b));
+        }
+    return paint;
+}
+
 // Glyph row `row` of the text's columns firstColumn ... firstColumn + count - 1
 // (columns counted from the left edge of the first glyph), at address.
 template <int Bits>
 void DrawGlyphRow(FrameCursor& cursor, uint32_t address, const uint8_t* text, int64_t firstColumn, int32_t count,
-                  int32_t row, const TextColour colours[2], WriteRule rule) {
+                  int32_t row, const TextPaint& paint) {
     constexpr uint32_t bytes = PixelBits<Bits>::bytes;
+    const TextColour* colours = paint.colours;
+    const WriteRule rule = paint.rule;
     const uint8_t* glyphs = GraphicsState.FontGlyphs;
     const int32_t height = GraphicsState.FontHeight;
     auto glyphBits = [&](int64_t column) {
@@ -44,6 +71,20 @@ void DrawGlyphRow(FrameCursor& cursor, uint32_t address, const uint8_t* text, in
         [&](uint8_t* p, int32_t first, int32_t n) {
             int64_t column = firstColumn + first;
             while (n > 0) {
+                if (paint.solid && column % GLYPH_COLUMNS == 0 && n >= GLYPH_COLUMNS) {
+                    // Whole glyph rows, two pixel groups each.
+                    const uint8_t* characters = text + column / GLYPH_COLUMNS;
+                    const uint8_t* glyphRow = glyphs + row;
+                    const int32_t whole = n / GLYPH_COLUMNS;
+                    for (int32_t k = 0; k < whole; ++k, p += GLYPH_COLUMNS * bytes) {
+                        const uint8_t pattern = glyphRow[static_cast<uint32_t>(characters[k]) * static_cast<uint32_t>(height)];
+                        std::memcpy(p, paint.groups[pattern >> 4], 4 * bytes);
+                        std::memcpy(p + 4 * bytes, paint.groups[pattern & 0x0F], 4 * bytes);
+                    }
+                    column += whole * GLYPH_COLUMNS;
+                    n -= whole * GLYPH_COLUMNS;
+                    continue;
+                }
                 // The rest of one glyph's row: its byte fetched once.
                 const uint8_t pattern = glyphBits(column);
                 int shift = GLYPH_COLUMNS - 1 - static_cast<int>(column % GLYPH_COLUMNS);
@@ -93,14 +134,13 @@ void SelectFont(int16_t which) {
 void DrawText(int16_t x, int16_t y, const uint8_t* text, ColourValue ink, ColourValue paper) {
     const FrameLayout layout = FrameCurrentLayout();
     if (layout.bits == 0 || text == nullptr || GraphicsState.FontGlyphs == nullptr) return;
-    const TextColour colours[2] = {PrepareTextColour(layout.bits, paper), PrepareTextColour(layout.bits, ink)};
-    if (colours[0].skip && colours[1].skip) return;
+    const TextPaint paint = PrepareTextPaint(layout, ink, paper);
+    if (paint.colours[0].skip && paint.colours[1].skip) return;
     const int64_t length = static_cast<int64_t>(std::strlen(reinterpret_cast<const char*>(text)));
     // Clip the columns once; rows are tested one by one.
     const int64_t left = std::max<int64_t>(x, GraphicsState.ClipLeft);
     const int64_t right = std::min<int64_t>(x + GLYPH_COLUMNS * length - 1, GraphicsState.ClipRight - 1);
     if (length == 0 || right < left) return;
-    const WriteRule rule = FrameRuleFor(layout.bits, WriteRow::Pixel);
     FrameCursor cursor;
     for (int32_t row = 0; row < GraphicsState.FontHeight; ++row) {
         const int32_t py = y + row;
@@ -108,7 +148,7 @@ void DrawText(int16_t x, int16_t y, const uint8_t* text, ColourValue ink, Colour
         const uint32_t address = FrameAddress(layout, static_cast<int16_t>(left), static_cast<int16_t>(py));
         FrameDispatch(layout.bits, [&](auto format) {
             DrawGlyphRow<decltype(format)::bits>(cursor, address, text, left - x, static_cast<int32_t>(right - left + 1),
-                                                 row, colours, rule);
+                                                 row, paint);
         });
     }
 }

@@ -258,36 +258,54 @@ TEST(ClearClipArea, FillsTheClipRectangleIgnoringTranslucency) {
 }
 
 // Fills that cross window boundaries, in every format and several
-// granularities: the pixels come out whole (no seam where a 24-bit pixel is
-// split) and the window moves exactly where a byte-by-byte walk moves it.
+// granularities, of part of each row and of whole rows (which go as one run),
+// also on padded scan lines: the pixels come out whole (no seam where a
+// 24-bit pixel is split) and the window moves exactly where a byte-by-byte
+// walk moves it.
 TEST(BlockFill, CrossesWindowsLikeAByteWalk) {
+    struct {
+        int16_t x1, x2;
+        uint16_t padding;
+    } const shapes[] = {{3, 1276, 0}, {0, 1279, 0}, {0, 1279, 1}, {5, 1000, 3}};
     for (int bits : {8, 15, 16, 24, 32}) {
         for (uint16_t granularity : {1, 4, 16, 64}) {
             for (uint16_t level : {0, 128}) {
-                SCOPED_TRACE(testing::Message() << bits << " bits, " << granularity << " KB, level " << level);
-                EnterTestMode(bits, 1280, 200, granularity);
-                SetTranslucency(static_cast<int16_t>(level));
-                const ColourValue colour = bits == 8 ? 0x5A : bits <= 16 ? 0x0A1B0C : 0xA1B2C3;
-                std::vector<ByteRange> ranges;
-                for (int y = 10; y <= 120; ++y) ranges.push_back({TestAddress(3, y), 1274u * GraphicsState.BytesPerPixel});
-                const uint32_t expectedCalls = WalkWindowCalls(ranges);
-                const uint32_t calls = MachineWindowCallCount();
-                FillBox(3, 10, 1276, 120, colour);
-                EXPECT_EQ(MachineWindowCallCount() - calls, expectedCalls);
-                // Blending into black keeps the test simple: work out the one value every pixel takes.
-                uint32_t want = TestPixelValue(bits, colour);
-                if (level != 0 && bits != 8 && bits != 24) {
-                    SetVideoPixel(0, 0, 0);
-                    PutPixel(0, 0, colour);
-                    want = VideoPixel(0, 0);
-                }
-                int wrong = 0;
-                for (int y = 9; y <= 121; ++y)
-                    for (int x = 0; x < 1280; ++x) {
-                        const bool inside = y >= 10 && y <= 120 && x >= 3 && x <= 1276;
-                        if (VideoPixel(x, y) != (inside ? want : 0u)) ++wrong;
+                for (const auto& shape : shapes) {
+                    SCOPED_TRACE(testing::Message() << bits << " bits, " << granularity << " KB, level " << level
+                                                    << ", x " << shape.x1 << ".." << shape.x2 << " padding "
+                                                    << shape.padding);
+                    const uint16_t pitch = static_cast<uint16_t>(1280 * BytesForBits(bits) + shape.padding);
+                    EnterTestMode(bits, 1280, 200, granularity, shape.padding ? pitch : 0);
+                    SetTranslucency(static_cast<int16_t>(level));
+                    const ColourValue colour = bits == 8 ? 0x5A : bits <= 16 ? 0x0A1B0C : 0xA1B2C3;
+                    const uint32_t count = static_cast<uint32_t>(shape.x2 - shape.x1 + 1);
+                    std::vector<ByteRange> ranges;
+                    for (int y = 10; y <= 120; ++y)
+                        ranges.push_back({TestAddress(shape.x1, y), count * GraphicsState.BytesPerPixel});
+                    const uint32_t expectedCalls = WalkWindowCalls(ranges);
+                    const uint32_t calls = MachineWindowCallCount();
+                    FillBox(shape.x1, 10, shape.x2, 120, colour);
+                    // A blended 15/16-bit word across the window end needs both its
+                    // bytes before either is written: there the window goes back once.
+                    const bool revisits = level != 0 && (bits == 15 || bits == 16) && shape.padding % 2 == 1;
+                    if (!revisits) {
+                        EXPECT_EQ(MachineWindowCallCount() - calls, expectedCalls);
                     }
-                EXPECT_EQ(wrong, 0);
+                    // Blending into black: every pixel takes the value one blended pixel takes.
+                    uint32_t want = TestPixelValue(bits, colour);
+                    if (level != 0 && bits != 8 && bits != 24) {
+                        SetVideoPixel(0, 0, 0);
+                        PutPixel(0, 0, colour);
+                        want = VideoPixel(0, 0);
+                    }
+                    int wrong = 0;
+                    for (int y = 9; y <= 121; ++y)
+                        for (int x = 0; x < 1280; ++x) {
+                            const bool inside = y >= 10 && y <= 120 && x >= shape.x1 && x <= shape.x2;
+                            if (VideoPixel(x, y) != (inside ? want : 0u)) ++wrong;
+                        }
+                    EXPECT_EQ(wrong, 0);
+                }
             }
         }
     }

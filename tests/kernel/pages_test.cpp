@@ -1,9 +1,9 @@
 // Drawing pages, showing pages, and the kernel's small services.
 #include <gtest/gtest.h>
 
-#include "kernel/cursor_hand_over_double.h"
 #include "kernel/kernel.h"
 #include "kernel/kernel_machine.h"
+#include "mouse/mouse.h"
 #include "platform/machine.h"
 
 namespace {
@@ -57,22 +57,26 @@ TEST(Pages, DrawingGoesToTheActivePageAndShowPageShowsIt) {
     EXPECT_EQ(MachineDisplayState().startY, 0);
 }
 
-TEST(Pages, ThePointerIsHandedOverAroundTheDisplayStart) {
-    EnterTestMode(8, 640, 480, 64, 0, 4 * 640 * 480);
-    HandOver = {};
-    ShowPage(2);
-    EXPECT_EQ(HandOver.beginCalls, 1);
-    EXPECT_EQ(HandOver.endCalls, 0) << "no pointer drawn: nothing to erase";
+TEST(Pages, ThePointerMovesToTheShownPage) {
+    EnterTestMode(32, 640, 480, 64, 0, 2 * 640 * 480 * 4);
+    ASSERT_EQ(GetPageCount(), 1);
+    const uint32_t pageBytes = 640 * 480 * 4;
+    for (uint32_t i = 0; i < 2 * pageBytes; i += 4) WriteLe32(MachineVideoMemory(), i, 0x00406080 + i / pageBytes);
+    const std::vector<uint8_t> page0(MachineVideoMemory(), MachineVideoMemory() + pageBytes);
+    const std::vector<uint8_t> page1(MachineVideoMemory() + pageBytes, MachineVideoMemory() + 2 * pageBytes);
+    MouseSetUpForMode(640, 480);
+    MachineMouseMoveTo(100, 50);
+    ShowCursor();
+    ASSERT_EQ(VideoPixel(100, 50), 0u) << "the arrow's black tip on page 0";
 
-    HandOver = {};
-    HandOver.pointerDrawn = true;
     ShowPage(1);
-    EXPECT_EQ(HandOver.beginCalls, 1);
-    EXPECT_EQ(HandOver.oldStartY, 960) << "the page shown before";
-    EXPECT_EQ(HandOver.startYAtBegin, 480) << "the new start is in the state before the pointer moves";
-    EXPECT_EQ(HandOver.adapterStartYAtBegin, 960) << "the adapter still shows the old page";
-    EXPECT_EQ(HandOver.endCalls, 1);
-    EXPECT_EQ(HandOver.adapterStartYAtEnd, 480) << "erased from the old page after the switch";
+    EXPECT_EQ(MachineDisplayState().startY, 480);
+    EXPECT_EQ(std::vector<uint8_t>(MachineVideoMemory(), MachineVideoMemory() + pageBytes), page0)
+        << "the old page shows no pointer";
+    EXPECT_EQ(VideoPixel(100, 530), 0u) << "the tip at the pointer position on the new page";
+    EXPECT_EQ(VideoPixel(99, 530), 0x00406081u);
+    HideCursor();
+    EXPECT_EQ(std::vector<uint8_t>(MachineVideoMemory() + pageBytes, MachineVideoMemory() + 2 * pageBytes), page1);
 }
 
 TEST(Services, RotateLeft16) {
