@@ -1,8 +1,8 @@
 // The SDL window host: the emulated PC's screen in a window on the desktop,
 // the desktop's mouse and keyboard as the PC's own.
 //
-// The window exists while a graphics mode shows and is hidden while the text
-// screen is up (the program's menu and messages use its terminal then). It
+// The window exists while a graphics mode shows and closes when the text
+// screen comes back (the program's menu and messages use its terminal). It
 // shows the displayed page scaled by the largest whole factor that fits the
 // desktop, nearest-neighbour so pixels stay sharp, centred with black bars
 // when the window is resized, and Alt+Enter makes it fill the screen.
@@ -92,15 +92,26 @@ uint64_t NowMicros() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
 }
 
-[[noreturn]] void SdlFail(const char* what) {
-    const char* why = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")
-                          ? SDL_GetError()
-                          : "neither DISPLAY nor WAYLAND_DISPLAY is set";
+[[noreturn]] void SdlFail(const char* what, const std::string& why) {
     std::fprintf(stderr,
                  "%s: %s (%s); without a display, run it under a virtual X server, "
                  "for example: xvfb-run -a scripts/demo\n",
-                 program_invocation_short_name, what, why);
+                 program_invocation_short_name, what, why.c_str());
     std::exit(EXIT_FAILURE);
+}
+
+[[noreturn]] void SdlFail(const char* what) { SdlFail(what, SDL_GetError()); }
+
+// Why no display could be opened, in the terms of the environment that names one.
+std::string SdlNoDisplayReason() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!x && !wayland) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    std::string reason = "cannot connect to";
+    if (x) reason += std::string(" DISPLAY=") + x;
+    if (x && wayland) reason += " or";
+    if (wayland) reason += std::string(" WAYLAND_DISPLAY=") + wayland;
+    return reason;
 }
 
 // Connects to the display as the program starts, so that a run without one
@@ -121,7 +132,7 @@ bool SdlStart() {
     drivers += "KMSDRM";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     SDL_SetMainReady();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) SdlFail("no display to open a window on");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) SdlFail("no display to open a window on", SdlNoDisplayReason());
     host.textKey = SDL_SCANCODE_UNKNOWN;
     host.swallowedKey = SDL_SCANCODE_UNKNOWN;
     host.textWanted = true;
@@ -276,7 +287,8 @@ void SdlCloseWindow() {
     host.renderer = nullptr;
     host.window = nullptr;
     host.textureWidth = host.textureHeight = 0;
-    host.shown = false;    SdlReleaseSignals();
+    host.shown = false;
+    SdlReleaseSignals();
 }
 
 // Closing the window, or the desktop or a signal asking the program to stop:

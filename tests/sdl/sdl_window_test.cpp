@@ -115,8 +115,10 @@ protected:
     // X and SDL libraries keep allocations until exit, which the leak checker
     // would call leaks of the program's; the rest of the sanitizers stay on.
     std::vector<std::string> ProbeEnvironment() const {
-        return EnvironmentWith({"DISPLAY=" + server.Display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
-                                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+        std::vector<std::string> changes = {"DISPLAY=" + server.Display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                            "SDL_RENDER_DRIVER", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+        if (!renderDriver.empty()) changes.push_back("SDL_RENDER_DRIVER=" + renderDriver);
+        return EnvironmentWith(changes);
     }
 
     ToolResult Xdo(std::vector<std::string> args) {
@@ -221,6 +223,7 @@ protected:
     }
 
     XServer server;
+    std::string renderDriver;  // empty: the host's own choice
     int screenWidth = 0, screenHeight = 0;
     std::string windowId;
 };
@@ -269,6 +272,43 @@ TEST_F(SdlWindow, ThirtyTwoBitModeFromADisplayStartAtScaleTwo) {
     EXPECT_EQ(Xdo({"getwindowname", windowId}).out, "sdl_probe \u2014 640x480, 32 bits\n");
     ExpectWindowAt(mode, 2);
     ExpectPicture(mode, 2);
+    Quit(probe);
+}
+
+// A new mode while the window shows: the window takes the new mode's size,
+// scale and title at once.
+TEST_F(SdlWindow, ModeChangeResizesTheShownWindow) {
+    StartServer(1280, 1024);
+    Program probe;
+    ShownMode mode;
+    ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x32"}, mode));
+    ExpectPicture(mode, 2);
+    probe.Mark();
+    Xdo({"key", "m"});
+    ASSERT_TRUE(probe.WaitFor("mode 320 200 8 320 0 0")) << probe.All();
+    mode = ShownMode{320, 200, 8, 320, 0, 0};
+    auto deadline = Clock::now() + Millis(5000);
+    while (WindowGeometry().width != 320 * 4 && Clock::now() < deadline) std::this_thread::sleep_for(Millis(20));
+    ExpectWindowAt(mode, 4);
+    EXPECT_EQ(Xdo({"getwindowname", windowId}).out, "sdl_probe \u2014 320x200, 8 bits\n");
+    ExpectPicture(mode, 4);
+    Quit(probe);
+}
+
+// The host's own choice on a server without a graphics card is SDL's
+// software renderer; on a desktop it is OpenGL, which draws the same.
+TEST_F(SdlWindow, OpenGlRendererShowsTheSamePictureAcrossAModeChange) {
+    renderDriver = "opengl";
+    StartServer(1280, 1024);
+    Program probe;
+    ShownMode mode;
+    ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x16"}, mode));
+    ExpectPicture(mode, 2);
+    probe.Mark();
+    Xdo({"key", "m"});
+    ASSERT_TRUE(probe.WaitFor("mode 320 200 8 320 0 0")) << probe.All();
+    mode = ShownMode{320, 200, 8, 320, 0, 0};
+    ExpectPicture(mode, 4);
     Quit(probe);
 }
 

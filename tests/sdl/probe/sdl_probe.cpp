@@ -12,7 +12,8 @@
 //   exit graphics G columns C           the screen as the program ends
 //
 // Keys it acts on: w moves the mouse position itself (service 04h), r
-// narrows the mouse ranges, t returns to the text screen, q ends it.
+// narrows the mouse ranges, m changes to mode 13h and draws again (a new
+// mode line follows), t returns to the text screen, q ends it.
 //
 // Usage: sdl_probe MODE [STARTX STARTY]     MODE is 13h or WIDTHxHEIGHTxBITS
 //        sdl_probe MODE --bench-present N   times N page uploads against N copies
@@ -126,7 +127,13 @@ int BenchPresent(const MachineDisplay& display, int rounds) {
     return 0;
 }
 
-void Spin(const MachineDisplay& display) {
+void ReportMode(const MachineDisplay& display) {
+    std::printf("mode %d %d %d %d %d %d\n", display.width, display.height, display.bitsPerPixel,
+                display.bytesPerScanLine, display.startX, display.startY);
+    std::fflush(stdout);
+}
+
+void Spin(MachineDisplay display) {
     uint8_t lastPort = PortIn(PORT_KEYBOARD_DATA);
     for (;;) {
         uint8_t port = PortIn(PORT_KEYBOARD_DATA);
@@ -151,6 +158,12 @@ void Spin(const MachineDisplay& display) {
                 MouseDriverSetRangeX(100, 200);
                 MouseDriverSetRangeY(50, 150);
                 std::printf("range\n");
+            } else if (character == 'm') {
+                BiosSetVideoMode(0x13);
+                display = MachineDisplayState();
+                LoadPalette();
+                DrawPattern(display, display.height);
+                ReportMode(display);
             } else if (character == 't') {
                 BiosTextScreen(80);
                 std::printf("text\n");
@@ -194,9 +207,7 @@ int main(int argc, char** argv) {
     MouseDriverSetHandler(MOUSE_EVENT_ALL, ProbeMouseHandler);
     MouseDriverSetRangeX(0, static_cast<int16_t>(display.width));
     MouseDriverSetRangeY(0, static_cast<int16_t>(display.height));
-    std::printf("mode %d %d %d %d %d %d\n", display.width, display.height, display.bitsPerPixel,
-                display.bytesPerScanLine, display.startX, display.startY);
-    std::fflush(stdout);
+    ReportMode(display);
     Spin(display);
     return 0;
 }
