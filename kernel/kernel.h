@@ -106,7 +106,7 @@ struct GraphicsRecord {
     int32_t TransparentColour;   // pixel value PutImage/PutRow skip; negative: none
     uint16_t TranslucencyLevel;  // 0 opaque, 1..255
     const uint8_t* BlendTable;   // BLEND_TABLE_BYTES, or null (8-bit level 1 then stores plainly)
-    uint16_t UseWideStores;      // 1: block fills and copies store 8 bytes at a time
+    uint16_t UseWideStores;      // 1: 8-byte stores asked for (on this host the library's wider ones run either way)
     const uint8_t* FontGlyphs;   // 256 glyphs of FontHeight bytes, bit 7 leftmost; null: no font yet
     int16_t FontWidth, FontHeight;
 };
@@ -174,15 +174,21 @@ void PutImage(int16_t x, int16_t y, const std::vector<uint8_t>& buffer);
 // Row buffers hold (|x2 - x1| + 1) x BytesPerPixel bytes, the smaller x first.
 void GetRow(int16_t y, int16_t x1, int16_t x2, uint8_t* destination);
 void PutRow(int16_t y, int16_t x1, int16_t x2, const uint8_t* source);
-// count pixels of blue, green, red bytes into the screen format.
+// The converters write count pixels (count x BytesPerPixel bytes) and read
+// no byte of source or table beyond what count and the indices name.
+// count pixels of blue, green, red bytes into the screen format; 8-bit
+// modes have no palette to map them onto and write nothing.
 void ConvertRgbRow(uint8_t* destination, const uint8_t* source, int16_t count);
-// count index bytes through a table of 4 pixel bytes per index (256 entries).
+// count index bytes through a table of 4 pixel bytes per index (1,024
+// bytes), each pixel the first BytesPerPixel bytes of its entry.
 void ConvertIndexedRow(const uint8_t* table, uint8_t* destination, const uint8_t* source,
                        int16_t count);
-// count / 2 bytes of two 4-bit indices each (high half first), table of 16 entries.
+// count / 2 bytes of two 4-bit indices each (high half first) through a
+// table of 16 entries (64 bytes); 8-bit modes write the indices themselves.
 void ConvertNibbleRow(const uint8_t* table, uint8_t* destination, const uint8_t* source,
                       int16_t count);
-// A = B + (A - B) x level / 256 byte by byte, in place; level 0-256.
+// A = B + (A - B) x level / 256 byte by byte, in place; level clamped to
+// 0-256; the walk stops where either image's pixels end.
 void BlendImages(int16_t level, uint8_t* imageA, const uint8_t* imageB);
 
 // ---- Text with the video BIOS font ------------------------------------------------------------
@@ -196,18 +202,10 @@ void PrintText(int16_t x, int16_t y, const std::string& text, ColourValue ink, C
 // ---- Display pages and auxiliary services --------------------------------------------------------
 // Page p starts at frame-buffer row p x YResolution.
 //
-// ShowPage hands the software pointer over to the new page through two calls
-// the pointer module (mouse.h) provides:
-//   int16_t CursorPageChangeBegin(uint16_t oldStartX, uint16_t oldStartY);
-//     called once DisplayStartX/Y name the new page, before the adapter shows
-//     it: when the pointer is drawn, remembers the old start, the drawn
-//     position, TransparentColour and TranslucencyLevel, keeps the old
-//     background in the spare image, draws the pointer on the new page and
-//     returns -1; returns 0 when the pointer is not drawn.
-//   void CursorPageChangeEnd();
-//     called after the display start is set, only when Begin returned -1:
-//     waits for the next retrace, erases the pointer from the old page and
-//     restores the remembered kernel fields.
+// ShowPage hands a drawn pointer over to the new page through the pointer
+// module (mouse.h): CursorPageChangeBegin once DisplayStartX/Y name the new
+// page, before the adapter shows it; CursorPageChangeEnd after, when Begin
+// answered -1 (it waits for the retrace and erases the old page's pointer).
 
 // Low byte as a signed number, clamped to 0 ... NumberOfImagePages.
 void SetActivePage(int16_t page);
@@ -216,6 +214,7 @@ int16_t GetActivePage();
 int16_t GetPageCount();
 // Out-of-range pages and the page on display change nothing.
 void ShowPage(int16_t page);
+// Stored for programs that read it back: 4- and 8-byte stores leave the same pixels.
 void SetWideStores(int16_t flag);
 // -1 when the processor has 8-byte (MMX) stores, else 0.
 int16_t DetectWideStores();
