@@ -35,24 +35,28 @@ TEST(Image, GetAndPutRestoreASquareInEveryFormatAcrossBanks) {
             EnterTestMode(bits, 1280, 400, granularity);
             PaintDistinct(1280, 400, bits);
             const std::vector<uint8_t> before = VideoCopy();
-            // Rows 48 to 63 of a 1280-wide screen cross bank boundaries in every format.
+            // A 16 x 16 square around the start of bank 2: in 24 bits the
+            // pixel at the boundary has its bytes in both banks.
+            const int boundaryRow = static_cast<int>(131072 / TestPitch());
+            const int boundaryColumn = static_cast<int>(131072 % TestPitch()) / GraphicsState.BytesPerPixel;
+            const int16_t left = static_cast<int16_t>(boundaryColumn - 8), top = static_cast<int16_t>(boundaryRow - 8);
             std::vector<uint8_t> buffer(ImageSize(16, 16), 0xEE);
             ASSERT_EQ(buffer.size(), 4u + 256u * GraphicsState.BytesPerPixel);
-            GetImage(1000, 48, 1015, 63, buffer.data());
+            GetImage(left, top, left + 15, top + 15, buffer.data());
             EXPECT_EQ(ReadLe16(buffer.data(), 0), 15);
             EXPECT_EQ(ReadLe16(buffer.data(), 2), 15);
             for (int i = 0; i < 256; ++i) {
                 uint32_t value = 0;
                 for (int k = 0; k < GraphicsState.BytesPerPixel; ++k)
                     value |= static_cast<uint32_t>(buffer[4 + i * GraphicsState.BytesPerPixel + k]) << (8 * k);
-                ASSERT_EQ(value, VideoPixel(1000 + i % 16, 48 + i / 16)) << i;
+                ASSERT_EQ(value, VideoPixel(left + i % 16, top + i / 16)) << i;
             }
             ClearVideo();
-            PutImage(1000, 48, buffer.data());
+            PutImage(left, top, buffer.data());
             int wrong = 0;
-            for (int y = 40; y < 72; ++y)
-                for (int x = 990; x < 1030; ++x) {
-                    const bool inside = x >= 1000 && x < 1016 && y >= 48 && y < 64;
+            for (int y = top - 8; y < top + 24; ++y)
+                for (int x = left - 8; x < left + 24; ++x) {
+                    const bool inside = x >= left && x < left + 16 && y >= top && y < top + 16;
                     const uint32_t want = inside ? ReadLe32(before.data() + TestAddress(x, y), 0) : 0u;
                     if (VideoPixel(x, y) != (want & (bits == 8 ? 0xFF : bits <= 16 ? 0xFFFF : bits == 24 ? 0xFFFFFF : ~0u)))
                         ++wrong;
@@ -209,9 +213,11 @@ TEST(Row, GetRowAcrossAWindowBoundaryMatchesGetPixel) {
     for (int y = 15; y <= 20; ++y) {  // rows 17 and 34 hold the 64 KB boundaries
         std::vector<uint8_t> row(1280 * 3);
         GetRow(static_cast<int16_t>(y), 0, 1279, row.data());
-        for (int x = 0; x < 1280; ++x)
-            ASSERT_EQ((ReadLe16(row.data(), 3 * x) | static_cast<uint32_t>(row[3 * x + 2]) << 16), static_cast<uint32_t>(GetPixel(x, y)))
-                << x << "," << y;
+        for (int x = 0; x < 1280; ++x) {
+            const uint32_t got = ReadLe16(row.data(), 3 * x) | static_cast<uint32_t>(row[3 * x + 2]) << 16;
+            ASSERT_EQ(got, VideoPixel(x, y)) << x << "," << y;
+            ASSERT_EQ(got, static_cast<uint32_t>(GetPixel(static_cast<int16_t>(x), static_cast<int16_t>(y))));
+        }
     }
 }
 
