@@ -51,6 +51,8 @@ constexpr int IDLE_WAIT_MS = 2;
 // While idling the page is compared for changes less often: the comparison
 // reads the whole page, and only the program itself can change it then.
 constexpr uint64_t IDLE_FRAME_MICROS = 50000;
+// The longest a key or button change holds back the events after it.
+constexpr uint64_t GATE_MICROS = 20000;
 constexpr size_t TEXT_CODES_MAX = 32;  // an SDL text event holds at most 31 bytes
 
 struct SdlHost {
@@ -79,6 +81,11 @@ struct SdlHost {
     uint8_t textScan;
     bool textWanted;
     SDL_Scancode swallowedKey;  // the Enter of Alt+Enter: neither its press nor its release reaches the PC
+    // Events after a key or button change wait for the program to see it.
+    bool gateClosed;
+    bool gateOnPortReads;  // a key change: a read of port 60h opens the gate
+    uint32_t gatePortReads;
+    uint64_t gateMicros;
 };
 
 SdlHost host = {};
@@ -379,6 +386,9 @@ void SdlPresentIfDue(uint64_t now, uint64_t frameMicros) {
 
 // ---- Input ---------------------------------------------------------------------------
 
+// What an event changed that the program only sees when it polls.
+enum class SdlChange { NONE, KEY, BUTTON };
+
 // A position in the window (points) as a screen pixel of the mode, through
 // the scale and the black bars. Outside the picture it lies beyond the
 // screen's edges, and the driver clamps it to its ranges.
@@ -506,46 +516,69 @@ void SdlWindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
-// One event into the devices. Returns true when it changed a key or a button.
-bool SdlHandleEvent(const SDL_Event& event) {
+// One event into the devices.
+SdlChange SdlHandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT: SdlEndProgram();
-        case SDL_WINDOWEVENT: SdlWindowEvent(event.window); return false;
-        case SDL_KEYDOWN: return SdlKeyDown(event.key);
-        case SDL_KEYUP: return SdlKeyUp(event.key);
-        case SDL_TEXTINPUT: SdlText(event.text); return false;
+        case SDL_WINDOWEVENT: SdlWindowEvent(event.window); return SdlChange::NONE;
+        case SDL_KEYDOWN: return SdlKeyDown(event.key) ? SdlChange::KEY : SdlChange::NONE;
+        case SDL_KEYUP: return SdlKeyUp(event.key) ? SdlChange::KEY : SdlChange::NONE;
+        case SDL_TEXTINPUT: SdlText(event.text); return SdlChange::NONE;
         case SDL_MOUSEMOTION:
             if (host.warpPending && event.motion.x == host.warpX && event.motion.y == host.warpY) {
                 host.warpPending = false;
-                return false;
+                return SdlChange::NONE;
             }
             host.warpPending = false;
             SdlMouseAt(event.motion.x, event.motion.y);
-            return false;
+            return SdlChange::NONE;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: return SdlButton(event.button);
-        default: return false;
+        case SDL_MOUSEBUTTONUP: return SdlButton(event.button) ? SdlChange::BUTTON : SdlChange::NONE;
+        default: return SdlChange::NONE;
     }
 }
 
-// Takes the waiting events into the devices. The program sees port 60h and
-// the buttons only when it polls, so a key or button change ends the batch:
-// a press and its release that arrive together still show one after the
-// other, each for at least one service, and a quick tap is never lost. The
-// text a key press produces follows its press at once, so the keystroke is
-// in the buffer by the time the program sees the make code.
-bool SdlTakeInput() {
+// After a key or button change the next events wait until the program has
+// had its look: for a key, until port 60h was read after the change (two
+// reads on from the one counted when it came, as that one may have been the
+// read whose service brought it); for a button, and for a program that
+// does not read the port, until a moment has passed. A press and its
+// release that arrive together (a quick tap, a tool's click) still show one
+// after the other, and a pass-by-pass program misses neither.
+bool SdlInputGateOpen(uint64_t now) {
+    if (!host.gateClosed) return true;
+    bool seen = host.gateOnPortReads && MachineKeyboardPortReads() - host.gatePortReads >= 2;
+    if (!seen && now - host.gateMicros < GATE_MICROS) return false;
+    host.gateClosed = false;
+    return true;
+}
+
+void SdlCloseInputGate(SdlChange change) {
+    host.gateClosed = true;
+    host.gateOnPortReads = change == SdlChange::KEY;
+    host.gatePortReads = MachineKeyboardPortReads();
+    host.gateMicros = NowMicros();  // not the service's start: a full-screen switch before it may have taken long
+}
+
+// Takes the waiting events into the devices, up to the first key or button
+// change (see SdlInputGateOpen). The text a key press produces follows its
+// press at once, so the keystroke is in the buffer by the time the program
+// sees the make code. Returns true when any event was taken.
+bool SdlTakeInput(uint64_t now) {
+    if (!SdlInputGateOpen(now)) return false;
     SDL_PumpEvents();
     bool any = false;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         any = true;
-        if (!SdlHandleEvent(event)) continue;
+        SdlChange change = SdlHandleEvent(event);
+        if (change == SdlChange::NONE) continue;
         while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
                event.type == SDL_TEXTINPUT) {
             SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
             SdlText(event.text);
         }
+        SdlCloseInputGate(change);
         break;
     }
     return any;
@@ -584,7 +617,7 @@ void HostService() {
         now = NowMicros();
     }
     host.lastPumpMicros = now;
-    if (input && SdlTakeInput()) host.lastActivityMicros = now;
+    if (input && SdlTakeInput(now)) host.lastActivityMicros = now;
     SdlPresentIfDue(now, idle ? IDLE_FRAME_MICROS : FRAME_MICROS);
     host.servicing = false;
     host.lastCallMicros = NowMicros();

@@ -469,6 +469,18 @@ TEST_F(SdlWindow, KeysGiveSetOneCodesAndBiosKeystrokes) {
     ASSERT_TRUE(probe.WaitFor("key 62 30")) << probe.All();
     EXPECT_EQ(probe.Since("key "), (std::vector<std::string>{"key 82 00", "key 62 30"}));
 
+    // Alt+Enter belongs to the window (full screen and back): the program
+    // sees the Alt key and nothing of the Enter.
+    probe.Mark();
+    Xdo({"key", "alt+Return"});
+    Xdo({"key", "alt+Return"});
+    ASSERT_TRUE(probe.WaitFor("port B8")) << probe.All();
+    Xdo({"key", "b"});
+    ASSERT_TRUE(probe.WaitFor("port B0")) << probe.All();
+    EXPECT_EQ(probe.Since("port "),
+              (std::vector<std::string>{"port 38", "port B8", "port 38", "port B8", "port 30", "port B0"}));
+    EXPECT_EQ(probe.Since("key "), std::vector<std::string>{"key 62 30"});
+
     // Typed quickly, each key's make and break still show in port 60h in turn.
     probe.Mark();
     Xdo({"type", "--delay", "1", "sdf"});
