@@ -79,6 +79,12 @@ uint16_t WindowShiftFor(uint16_t granularityKb) {
     return shift;
 }
 
+// A mode set puts the adapter's windows back at the start of video memory.
+// The kernel skips window calls for the position it believes is current, so
+// that belief must follow, or the first bank the last mode left selected
+// would be drawn through the window at 0.
+void WindowsMovedToStart() { GraphicsState.WindowPosition = 0; }
+
 // One key from the terminal. On a terminal the line discipline is switched
 // off for the wait so a single key press ends it; at end of input (a closed
 // pipe, /dev/null) the wait ends at once rather than hang.
@@ -176,7 +182,10 @@ void SetModeNumber(uint16_t mode) {
 
     uint8_t* info = GraphicsState.ModeInfo;
     if (mode == SVGA_MODE_VGA_256) {
-        if (VbeCurrentMode() != SVGA_MODE_VGA_256) BiosSetVideoMode(SVGA_MODE_VGA_256);
+        if (VbeCurrentMode() != SVGA_MODE_VGA_256) {
+            BiosSetVideoMode(SVGA_MODE_VGA_256);
+            WindowsMovedToStart();
+        }
         WriteLe16(info, MI_BYTES_PER_SCAN_LINE, 320);
         WriteLe16(info, MI_X_RESOLUTION, 320);
         WriteLe16(info, MI_Y_RESOLUTION, 200);
@@ -194,6 +203,7 @@ void SetModeNumber(uint16_t mode) {
             VbeSetMode(BIOS_MODE_VGA_PLANAR);
             BiosSetVideoMode(BIOS_MODE_VGA_PLANAR);
             VbeSetMode(mode);
+            WindowsMovedToStart();
         }
         GraphicsState.WindowShift = WindowShiftFor(ReadLe16(info, MI_WIN_GRANULARITY));
     }

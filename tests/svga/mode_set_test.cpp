@@ -83,6 +83,20 @@ TEST(SetModeNumber, ANewModeGoesThroughModeTwelve) {
     EXPECT_EQ(MachineDisplayState().mode, 0x101);
 }
 
+TEST(SetModeNumber, DrawingAfterASecondModeSetReachesItsBank) {
+    FreshStart(MachineConfig{});
+    int16_t width = 640, height = 480, bits = 32;
+    SetGraphicsMode(width, height, bits);
+    PutPixel(0, 479, 0x123456);  // leaves the window on the screen's last bank
+    width = 800, height = 600;
+    SetGraphicsMode(width, height, bits);  // the adapter puts its window back at 0
+    PutPixel(0, 479, 0x654321);
+    const uint32_t address = 479u * GetBytesPerLine();
+    const uint8_t* memory = MachineVideoMemory();
+    EXPECT_EQ(memory[address] | memory[address + 1] << 8 | memory[address + 2] << 16, 0x654321);
+    EXPECT_EQ(GetPixel(0, 479), 0x654321);
+}
+
 TEST(SetModeNumber, ModeThirteenKeepsTheWindowShift) {
     FreshStart(MachineConfig{});
     GraphicsState.WindowShift = 3;
