@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // The raw times behind the figures, on request, for whoever tunes a case.
+    if (std::getenv("BENCH_RAW") != nullptr) {
+        for (const auto& [name, ns] : reporter.nanoseconds) std::fprintf(stderr, "%s: %.1f ns\n", name.c_str(), ns);
+    }
     for (const Figure& figure : Figures()) {
         auto top = reporter.nanoseconds.find(figure.numerator);
         if (top == reporter.nanoseconds.end()) continue;  // filtered out on the command line
