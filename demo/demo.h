@@ -5,7 +5,7 @@
 // text box, four check boxes, four option boxes) and, once the graphics
 // start-up and event loop are in, runs them until Escape.
 //
-//   main: DemoStartUp -> (graphics start-up) -> BuildDemoObjects -> (line stores, event loop)
+//   main -> DemoRun: DemoStartUp -> (graphics start-up) -> BuildDemoObjects -> (line stores, event loop)
 //
 // The program owns one property record per object, zero until creation, and
 // reads and writes them directly by offset (core's Record... helpers).
@@ -62,3 +62,10 @@ void DemoStartUp();
 // gives the desktop handle 1, with the program's settings written straight
 // into the scroll bar, list box and text box records.
 void BuildDemoObjects();
+
+// ---- Entry ---------------------------------------------------------------------------------
+
+// The whole program, as main runs it: start-up, then the construction (the
+// graphics start-up, line stores and event loop take their places around it).
+// Returns the exit status; a choice outside the menu never returns.
+int DemoRun();

@@ -1,5 +1,6 @@
-// The resolution menu: the real program run with a typed line on its
-// standard input, and the start-up in this process for the choice table.
+// The resolution menu: the real program, and its entry with a report of what
+// the start-up left, run with a typed line on standard input; the start-up
+// also in this process for the choice table.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -82,6 +83,30 @@ TEST(MenuProgram, PrintsTheMenuAndEndsQuietlyForEveryLine) {
         // Standard output is a pipe here: the menu's lines, no screen clearing, no message.
         EXPECT_EQ(run.out, kMenu);
         EXPECT_EQ(run.err, "");
+    }
+}
+
+// The line the program's entry leaves on standard error when run by the probe:
+// a valid choice sets the screen and builds all seventeen objects; any other
+// line ends the program inside the menu, with nothing built and the video BIOS
+// never called.
+std::string EntryReport(const Line& line) {
+    if (line.width == 0) return "exit: screen 0 0, desktop 0 0, objects 0, forms, video calls 0\n";
+    const std::string size = std::to_string(line.width) + " " + std::to_string(line.height);
+    return "exit: screen " + size + ", desktop " + size + ", objects 17, forms 1 2 6 8 13, video calls 0\n";
+}
+
+TEST(MenuProgram, EntryTakesTheChoiceTableOrEndsBeforeBuildingAnything) {
+    ASSERT_EQ(access(DEMO_PROBE_PATH, X_OK), 0) << DEMO_PROBE_PATH << " is not built";
+    for (const Line& line : kLines) {
+        SCOPED_TRACE(Printable(line.input));
+        const ChildResult run = RunChildProcess(DEMO_PROBE_PATH, line.input);
+        ASSERT_TRUE(run.started);
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_TRUE(run.exited);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, kMenu);
+        EXPECT_EQ(run.err, EntryReport(line));
     }
 }
 

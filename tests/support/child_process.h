@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -110,8 +111,19 @@ inline ChildResult RunChildProcess(const std::string& path, const std::string& i
     for (int fd : {inFd, outFd, errFd}) {
         if (fd >= 0) close(fd);
     }
+    // A child that closed its output may still be running: it gets the same time limit.
     int status = 0;
-    waitpid(pid, &status, 0);
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) break;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            result.timedOut = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        usleep(1000);
+    }
     sigaction(SIGPIPE, &previous, nullptr);
     result.exited = WIFEXITED(status);
     if (result.exited) result.exitCode = WEXITSTATUS(status);
