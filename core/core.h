@@ -16,10 +16,10 @@
 // handle outside 0 to 100, or a handle never registered. Offsets need not be
 // even; the property map only uses even ones.
 //
-// Builds on: nothing so far (the object model stands alone). State:
-// ObjectTable, CaptionTable, FormList, and the shared globals (focus, active
-// form, repaint flag, screen metrics, default colours). CoreReset returns all
-// of it to program start; each later section of this module adds its own.
+// Builds on: nothing for the object model; each later section names what it
+// builds on. State: ObjectTable, CaptionTable, FormList, and the shared
+// globals (focus, active form, repaint flag, screen metrics, default
+// colours). CoreReset returns all of it to program start.
 #pragma once
 
 #include <cstddef>

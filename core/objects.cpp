@@ -1,8 +1,6 @@
 // The object table, property access and the per-pass clearing of events.
 #include "core/core.h"
 
-#include <cstring>
-
 ObjectEntry ObjectTable[OBJECT_TABLE_ENTRIES];
 
 namespace {

@@ -18,7 +18,7 @@
 #include <string_view>
 
 // ---- The program's property records ---------------------------------------------------
-// Sizes as the program has always used them: at least what each type touches.
+// One size per type, each at least what the toolkit touches for that type.
 
 inline constexpr size_t DEMO_FORM_RECORD_BYTES = 100;
 inline constexpr size_t DEMO_TEXTBOX_RECORD_BYTES = 100;
