@@ -64,6 +64,7 @@ TEST_F(VideoTest, ModeInformationFieldsAtTheirOffsets) {
         {0x112, 640, 480, 24, 6, 1920, 8, 16, 8, 8, 8, 0, 0, 0, 35},
         {0x10D, 320, 200, 15, 6, 640, 5, 10, 5, 5, 5, 0, 1, 15, 255},
         {0x11B, 1280, 1024, 24, 6, 3840, 8, 16, 8, 8, 8, 0, 0, 0, 7},
+        {0x121, 320, 200, 32, 6, 1280, 8, 16, 8, 8, 8, 0, 8, 24, 130},  // our own number: no VESA one
     };
     for (const ModeInfoCase& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -116,6 +117,34 @@ TEST_F(VideoTest, DefaultTableOffersEveryPresetAtEveryDepth) {
         }
     }
     EXPECT_EQ(offered.size(), 21u * 5u + 3u);  // and the three planar modes
+}
+
+// The numbers the VESA standard gives: a program that asks for 111h by
+// number must get 640 x 480 x 16. (Each size and depth is offered once, above.)
+TEST_F(VideoTest, StandardModesUnderTheirVesaNumbers) {
+    struct Standard {
+        uint16_t mode, width, height;
+        uint8_t bits;
+    };
+    const Standard standards[] = {
+        {0x100, 640, 400, 8},    {0x101, 640, 480, 8},    {0x102, 800, 600, 4},    {0x103, 800, 600, 8},
+        {0x104, 1024, 768, 4},   {0x105, 1024, 768, 8},   {0x106, 1280, 1024, 4},  {0x107, 1280, 1024, 8},
+        {0x10D, 320, 200, 15},   {0x10E, 320, 200, 16},   {0x10F, 320, 200, 24},   {0x110, 640, 480, 15},
+        {0x111, 640, 480, 16},   {0x112, 640, 480, 24},   {0x113, 800, 600, 15},   {0x114, 800, 600, 16},
+        {0x115, 800, 600, 24},   {0x116, 1024, 768, 15},  {0x117, 1024, 768, 16},  {0x118, 1024, 768, 24},
+        {0x119, 1280, 1024, 15}, {0x11A, 1280, 1024, 16}, {0x11B, 1280, 1024, 24},
+    };
+    for (const Standard& standard : standards) {
+        uint8_t block[VBE_BLOCK_BYTES] = {};
+        ASSERT_EQ(VbeModeInfo(standard.mode, block), VBE_OK) << std::hex << standard.mode;
+        EXPECT_EQ(Word(block, 18), standard.width) << std::hex << standard.mode;
+        EXPECT_EQ(Word(block, 20), standard.height) << std::hex << standard.mode;
+        EXPECT_EQ(block[25], standard.bits) << std::hex << standard.mode;
+    }
+    for (uint16_t mode = 0x108; mode <= 0x10C; mode++) {  // the VESA text modes are not offered
+        uint8_t block[VBE_BLOCK_BYTES] = {};
+        EXPECT_NE(VbeModeInfo(mode, block), VBE_OK) << std::hex << mode;
+    }
 }
 
 TEST_F(VideoTest, ModesThatDoNotFitVideoMemoryAreNotOffered) {
