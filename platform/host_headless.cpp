@@ -1,6 +1,8 @@
 // The headless host: no window; input from a script, the picture read back
 // on request. See headless.h for the script's lines and their timing.
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -62,6 +64,8 @@ bool ParseNumber(const std::string& token, long& value) {
     }
     char* end = nullptr;
     value = std::strtol(digits, &end, base);
+    // Every number ends up in an int: a huge one means "as far as it goes", never a wrapped one.
+    value = std::clamp<long>(value, INT_MIN, INT_MAX);
     return end != digits && *end == '\0';
 }
 

@@ -82,6 +82,20 @@ TEST_F(HeadlessTest, MouseStepsCallTheHandler) {
     EXPECT_EQ(buttonsSeen, (std::vector<uint16_t>{0, 1, 0, 2, 0, 0, 4}));
 }
 
+// Numbers too big for the host's integers go as far as they can, not round to the other side.
+TEST_F(HeadlessTest, HugeNumbersClampInsteadOfWrapping) {
+    MouseDriverSetRangeX(0, 640);
+    MouseDriverSetRangeY(0, 480);
+    Load("move 100 100\nwait 1\nmove 0x7FFFFFFFFFFF -99999999999\n");
+    Pass();
+    Pass();
+    int16_t x, y;
+    uint16_t buttons;
+    MouseDriverPosition(x, y, buttons);
+    EXPECT_EQ(x, 640);
+    EXPECT_EQ(y, 0);
+}
+
 // Input changes only when a pass starts, never between the port read and the key reads of a pass.
 TEST_F(HeadlessTest, OtherInputReadsDoNotAdvanceTheScript) {
     Load("wait 1\nkeydown 0x10 q\n");
