@@ -189,6 +189,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "13h") == 0) {
         BiosSetVideoMode(0x13);
     } else if (std::sscanf(argv[1], "%dx%dx%d", &width, &height, &bits) == 3 && FindMode(width, height, bits, mode)) {
+        // As the toolkit's mode set enters a VBE mode: through the VGA's 12h first.
+        VbeSetMode(0x12);
+        BiosSetVideoMode(0x12);
         VbeSetMode(mode);
     } else {
         std::fprintf(stderr, "sdl_probe: no mode %s\n", argv[1]);
