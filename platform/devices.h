@@ -38,11 +38,17 @@ bool DacTakeChanged();
 uint8_t KeyboardPortByte();
 void DosClockReset(const MachineConfig& config);
 
+// The timer chip's input clock: channel 2 counts at this rate, and the BIOS
+// tick behind the DOS clock is 65,536 of its periods.
+inline constexpr uint64_t PIT_INPUT_HZ = 1193182;
+
 // The mode table as the adapter reports it.
 // Bytes per scan line of a mode (its own value, or the packed width).
 uint16_t VideoModeBytesPerLine(const MachineMode& mode);
 // Video memory one page of the mode takes (all four planes for planar modes).
 uint64_t VideoModePageBytes(const MachineMode& mode);
+// The 256-byte VBE controller information block of an adapter with this much memory.
+void VideoFillControllerInfo(uint32_t videoMemoryBytes, uint8_t* block);
 // The 256-byte VBE mode information block of a mode on this adapter.
 void VideoFillModeInfo(const MachineMode& mode, uint16_t granularityKb, uint32_t videoMemoryBytes,
                        uint8_t* block);

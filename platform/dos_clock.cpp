@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint64_t PIT_HZ = 1193182;
 constexpr uint64_t TICK_DIVISOR = 65536;
 constexpr uint64_t MICROS_PER_DAY = 86400ull * 1000000ull;
 
@@ -35,8 +34,8 @@ void DosTimeOfDay(uint8_t& hours, uint8_t& minutes, uint8_t& seconds, uint8_t& h
     HostService();
     uint64_t micros = (ClockMicros() + midnightOffsetMicros) % MICROS_PER_DAY;
     // Whole ticks since midnight, then back to time: the reading only changes on a tick.
-    unsigned __int128 ticks = static_cast<unsigned __int128>(micros) * PIT_HZ / (TICK_DIVISOR * 1000000u);
-    uint64_t centis = static_cast<uint64_t>(ticks * TICK_DIVISOR * 100u / PIT_HZ);
+    unsigned __int128 ticks = static_cast<unsigned __int128>(micros) * PIT_INPUT_HZ / (TICK_DIVISOR * 1000000u);
+    uint64_t centis = static_cast<uint64_t>(ticks * TICK_DIVISOR * 100u / PIT_INPUT_HZ);
     hundredths = static_cast<uint8_t>(centis % 100);
     uint64_t totalSeconds = centis / 100;
     seconds = static_cast<uint8_t>(totalSeconds % 60);

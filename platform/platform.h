@@ -49,9 +49,10 @@ void BiosTextScreen(uint8_t columns);
 inline constexpr uint32_t VIDEO_WINDOW_BYTES = 65536;
 // The 64 KB window at segment A000h as the last VbeSetWindow of window A (or
 // a mode set, which puts both windows at 0) placed it; window B's position is
-// kept but, since the toolkit always moves both together, not mapped apart. Always 65,536 readable and writable bytes: a position beyond
-// video memory shows a scratch area whose contents mean nothing. Call again
-// after every VbeSetWindow; the address changes with the window.
+// kept but, since the toolkit always moves both together, not mapped apart.
+// Always 65,536 readable and writable bytes: a position beyond video memory
+// shows a scratch area whose contents mean nothing. Call again after every
+// VbeSetWindow; the address changes with the window.
 uint8_t* VideoWindow();
 
 // ---- I/O ports ---------------------------------------------------------------

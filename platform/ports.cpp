@@ -33,7 +33,6 @@ struct PortState {
 DacState dac;
 PortState ports;
 
-constexpr uint64_t PIT_HZ = 1193182;
 // Part of each frame period the retrace bit is set, in percent.
 constexpr uint64_t RETRACE_PERCENT = 5;
 
@@ -88,7 +87,7 @@ uint8_t InputStatus() {
 
 // Channel 2 counts down from 65536 (read as 0) at the timer's input rate.
 uint16_t TimerCount() {
-    unsigned __int128 ticks = static_cast<unsigned __int128>(ClockMicros()) * PIT_HZ / 1000000u;
+    unsigned __int128 ticks = static_cast<unsigned __int128>(ClockMicros()) * PIT_INPUT_HZ / 1000000u;
     return static_cast<uint16_t>(0x10000u - static_cast<uint32_t>(ticks & 0xFFFF));
 }
 

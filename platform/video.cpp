@@ -134,16 +134,6 @@ bool SetStandardMode(uint8_t number, bool clear) {
     }
 }
 
-void PutWord(uint8_t* block, int offset, uint16_t value) {
-    block[offset] = static_cast<uint8_t>(value);
-    block[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void PutDword(uint8_t* block, int offset, uint32_t value) {
-    PutWord(block, offset, static_cast<uint16_t>(value));
-    PutWord(block, offset + 2, static_cast<uint16_t>(value >> 16));
-}
-
 }  // namespace
 
 // ---- Power-on -----------------------------------------------------------------------
@@ -176,16 +166,7 @@ uint16_t VbeControllerInfo(uint8_t* block) {
     MachineEnsurePoweredOn();
     adapter.biosCalls++;
     if (!adapter.vbePresent || block == nullptr) return 0x4F00;
-    std::memset(block, 0, VBE_BLOCK_BYTES);
-    std::memcpy(block, "VESA", 4);
-    PutWord(block, 4, 0x0200);
-    // The far pointers name a ROM area of the adapter that nothing here reads:
-    // the toolkit probes mode numbers instead of walking the list.
-    PutDword(block, 6, 0xC0000000u);   // OEM string at C000:0000
-    PutDword(block, 10, 0);            // capabilities: fixed 6-bit DAC, VGA compatible
-    PutDword(block, 14, 0xC0000100u);  // mode list at C000:0100
-    uint32_t units = adapter.memoryBytes / 65536u;
-    PutWord(block, 18, static_cast<uint16_t>(units > 0xFFFF ? 0xFFFF : units));
+    VideoFillControllerInfo(adapter.memoryBytes, block);
     return VBE_OK;
 }
 

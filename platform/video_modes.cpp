@@ -1,4 +1,4 @@
-// The adapter's mode table and its VBE mode information blocks.
+// The adapter's mode table and its two VBE blocks, controller and mode information.
 //
 // The default table offers every preset resolution of the toolkit at 8, 15,
 // 16, 24 and 32 bits, under the VESA numbers where the standard has one and
@@ -53,6 +53,11 @@ constexpr uint16_t WINDOW_SEGMENT = 0xA000;
 void PutWord(uint8_t* block, int offset, uint16_t value) {
     block[offset] = static_cast<uint8_t>(value);
     block[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void PutDword(uint8_t* block, int offset, uint32_t value) {
+    PutWord(block, offset, static_cast<uint16_t>(value));
+    PutWord(block, offset + 2, static_cast<uint16_t>(value >> 16));
 }
 
 int StandardNumber(uint16_t width, uint16_t height, uint8_t bits) {
@@ -142,6 +147,19 @@ uint64_t VideoModePageBytes(const MachineMode& mode) {
     uint64_t bytes = static_cast<uint64_t>(VideoModeBytesPerLine(mode)) * mode.height;
     // A planar mode's four planes each take a page's worth of the memory.
     return mode.bitsPerPixel == 4 ? bytes * 4 : bytes;
+}
+
+void VideoFillControllerInfo(uint32_t videoMemoryBytes, uint8_t* block) {
+    std::memset(block, 0, 256);
+    std::memcpy(block, "VESA", 4);
+    PutWord(block, 4, 0x0200);
+    // The far pointers name a ROM area of the adapter that nothing here reads:
+    // the toolkit probes mode numbers instead of walking the list.
+    PutDword(block, 6, 0xC0000000u);   // OEM string at C000:0000
+    PutDword(block, 10, 0);            // capabilities: fixed 6-bit DAC, VGA compatible
+    PutDword(block, 14, 0xC0000100u);  // mode list at C000:0100
+    uint32_t units = videoMemoryBytes / 65536u;
+    PutWord(block, 18, static_cast<uint16_t>(units > 0xFFFF ? 0xFFFF : units));
 }
 
 // Fields at the offsets of the VBE mode information block; everything the
