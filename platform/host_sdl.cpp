@@ -564,9 +564,15 @@ void SdlCloseInputGate(SdlChange change) {
 // change (see SdlInputGateOpen). The text a key press produces follows its
 // press at once, so the keystroke is in the buffer by the time the program
 // sees the make code. Returns true when any event was taken.
+//
+// The desktop's events are pumped in even while the gate holds them back:
+// a key's text is looked up in the keyboard map as it stands when its event
+// is pumped, and a map that changes meanwhile (a layout switch, a tool that
+// types through a spare key) would otherwise turn a held-back key into the
+// wrong character or none.
 bool SdlTakeInput(uint64_t now) {
-    if (!SdlInputGateOpen(now)) return false;
     SDL_PumpEvents();
+    if (!SdlInputGateOpen(now)) return false;
     bool any = false;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {

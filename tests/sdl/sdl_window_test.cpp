@@ -464,8 +464,10 @@ TEST_F(SdlWindow, KeysGiveSetOneCodesAndBiosKeystrokes) {
 
     // Text the keyboard has no key for arrives as text alone: é is CP437
     // 82h with no scan code; the euro sign has no CP437 code and is dropped.
+    // xdotool types such a character through a spare key it maps for the
+    // moment; the delay keeps each mapping until the window has read its key.
     probe.Mark();
-    Xdo({"type", "\u00e9\u20acb"});
+    Xdo({"type", "--delay", "200", "\u00e9\u20acb"});
     ASSERT_TRUE(probe.WaitFor("key 62 30")) << probe.All();
     EXPECT_EQ(probe.Since("key "), (std::vector<std::string>{"key 82 00", "key 62 30"}));
 
