@@ -185,6 +185,8 @@ TEST_F(InputPasses, CombinationsAndTheMiddleButtonPostNothing) {
         {MOUSE_BUTTON_LEFT | MOUSE_BUTTON_RIGHT, ""},
         {MOUSE_BUTTON_RIGHT, ""},
         {MOUSE_BUTTON_LEFT, ""},
+        {MOUSE_BUTTON_RIGHT, ""},
+        {MOUSE_BUTTON_LEFT, ""},
         {0, "LUP LCLICK"},
         {MOUSE_BUTTON_MIDDLE, ""},
         {MOUSE_BUTTON_MIDDLE, ""},
