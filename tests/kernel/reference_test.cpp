@@ -581,9 +581,10 @@ TEST_P(Reference, EveryOperationMatchesThePixelByPixelModel) {
 std::vector<Screen> Screens() {
     std::vector<Screen> setups;
     // The granularity only changes where the window is put: every one on
-    // plain scan lines, two on padded ones (which also draw on page 1).
+    // plain scan lines, two on padded ones; some draw on page 1.
     for (int bits : {8, 15, 16, 24, 32}) {
-        for (uint16_t granularity : {1, 2, 4, 8, 16, 32, 64}) setups.push_back({bits, granularity, 0, 0});
+        for (uint16_t granularity : {1, 2, 4, 8, 16, 32, 64})
+            setups.push_back({bits, granularity, 0, granularity == 32 ? int16_t{1} : int16_t{0}});
         for (uint16_t granularity : {4, 64}) {
             setups.push_back({bits, granularity, 1, 0});
             setups.push_back({bits, granularity, 6, 1});
