@@ -149,6 +149,15 @@ TEST(Image, SixteenBitKeysArePackedAndNoneMatchesNothing) {
     EXPECT_EQ(GraphicsState.TransparentColour, 0x1FFFFF);
     PutImage(0, 0, buffer.data());
     EXPECT_EQ(VideoPixel(0, 0), 0xFFFFu);
+    // Red past its five bits leaves the word rather than aliasing a colour in it;
+    // in 15 bits red 32 is bit 15, which a pixel word can hold.
+    SetTransparentColour(0x200000);
+    EXPECT_EQ(GraphicsState.TransparentColour, 0x10000);
+    EnterTestMode(15, 64, 16);
+    SetTransparentColour(0x200000);
+    EXPECT_EQ(GraphicsState.TransparentColour, 0x8000);
+    SetTransparentColour(0x400000);
+    EXPECT_EQ(GraphicsState.TransparentColour, 0x10000);
 }
 
 TEST(Image, ClippedOnTheLeftAndTopInTwentyFourBits) {
