@@ -63,6 +63,7 @@ struct SdlHost {
     MachineDisplay display;  // the mode the window shows
     bool shown;
     bool fullscreen;
+    int windowedWidth, windowedHeight;  // the window's size to come back to from full screen
     bool uploadNeeded;  // the texture is older than the page
     bool redrawNeeded;  // the window lost its picture (exposed, resized)
     bool servicing;     // HostService is running: the devices' calls back into it return at once
@@ -325,6 +326,10 @@ void SdlShowMode(const MachineDisplay& display) {
         SDL_SetWindowSize(host.window, display.width * scale, display.height * scale);
         int centred = SDL_WINDOWPOS_CENTERED_DISPLAY(host.displayIndex);
         SDL_SetWindowPosition(host.window, centred, centred);
+    } else {
+        // Coming back from full screen later, the window takes the new mode's size.
+        host.windowedWidth = display.width * scale;
+        host.windowedHeight = display.height * scale;
     }
     SdlSetTitle(display);
     if (host.textureWidth != display.width || host.textureHeight != display.height || !host.texture) {
@@ -430,8 +435,14 @@ bool SdlButton(const SDL_MouseButtonEvent& event) {
 }
 
 void SdlToggleFullscreen() {
+    if (!host.fullscreen) SDL_GetWindowSize(host.window, &host.windowedWidth, &host.windowedHeight);
     host.fullscreen = !host.fullscreen;
     SDL_SetWindowFullscreen(host.window, host.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Under an X server without a window manager the window never changes
+    // size, yet SDL goes on taking it for the desktop's size after coming
+    // back, and draws the picture for that: giving the window its size again
+    // makes the two agree. With a window manager it is the size it gets anyway.
+    if (!host.fullscreen) SDL_SetWindowSize(host.window, host.windowedWidth, host.windowedHeight);
     host.redrawNeeded = true;
 }
 

@@ -493,6 +493,25 @@ TEST_F(SdlWindow, KeysGiveSetOneCodesAndBiosKeystrokes) {
     Quit(probe);
 }
 
+// Alt+Enter switches the window to full screen and back. Xvfb has no
+// window manager to resize the window, so the window itself is asked; back
+// from full screen it shows the picture as before.
+TEST_F(SdlWindow, AltEnterTogglesFullScreenAndBack) {
+    StartServer(1024, 768);
+    Program probe;
+    ShownMode mode;
+    ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x32"}, mode));
+    for (const char* wanted : {"fullscreen 1", "fullscreen 0"}) {
+        probe.Mark();
+        Xdo({"key", "alt+Return"});
+        Xdo({"key", "f"});
+        EXPECT_TRUE(probe.WaitFor(wanted)) << wanted << "\n" << probe.All();
+    }
+    ExpectWindowAt(mode, 1);
+    ExpectPicture(mode, 1);
+    Quit(probe);
+}
+
 TEST_F(SdlWindow, HeldKeyRepeatsItsMakeCodeAndKeystroke) {
     StartServer(1024, 768);
     Program probe;

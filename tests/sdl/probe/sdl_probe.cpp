@@ -9,11 +9,13 @@
 //   key CC SS                           a keystroke from the BIOS buffer
 //   mouse CC B X Y                      a call of the mouse handler (condition, buttons, x, y)
 //   warp X Y / range / text             its answers to the keys w, r, t
+//   fullscreen F                        its answer to f: 1 while the window fills the screen
 //   exit graphics G columns C           the screen as the program ends
 //
 // Keys it acts on: w moves the mouse position itself (service 04h), r
 // narrows the mouse ranges, m changes to mode 13h and draws again (a new
-// mode line follows), t returns to the text screen, q ends it.
+// mode line follows), t returns to the text screen, f asks the window (the
+// one the key was typed into) whether it is full screen, q ends it.
 //
 // Usage: sdl_probe MODE [STARTX STARTY]     MODE is 13h or WIDTHxHEIGHTxBITS
 //        sdl_probe MODE --bench-present N   times N page uploads against N copies
@@ -164,6 +166,10 @@ void Spin(MachineDisplay display) {
                 LoadPalette();
                 DrawPattern(display, display.height);
                 ReportMode(display);
+            } else if (character == 'f') {
+                SDL_Window* window = SDL_GetKeyboardFocus();
+                uint32_t flags = window ? SDL_GetWindowFlags(window) : 0;
+                std::printf("fullscreen %d\n", (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP);
             } else if (character == 't') {
                 BiosTextScreen(80);
                 std::printf("text\n");
