@@ -5,6 +5,7 @@
 // because 0 in a move record means conventional memory. Every move is
 // checked against its blocks before a single byte moves, and is refused as a
 // whole when a handle is not in use or a range leaves its block.
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -46,11 +47,17 @@ struct XmsState {
 
 XmsState xms;
 
-uint16_t ReadWord(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-uint32_t ReadDword(const uint8_t* p) { return ReadWord(p) | static_cast<uint32_t>(ReadWord(p + 2)) << 16; }
-
-uint64_t ReadQword(const uint8_t* p) { return ReadDword(p) | static_cast<uint64_t>(ReadDword(p + 4)) << 32; }
+// Record fields are little-endian; on a little-endian host each is one load.
+template <typename Field>
+Field ReadField(const uint8_t* at) {
+    Field value = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, at, sizeof value);
+    } else {
+        for (size_t i = 0; i < sizeof value; ++i) value |= static_cast<Field>(at[i]) << (8 * i);
+    }
+    return value;
+}
 
 bool HandleInUse(uint16_t handle) { return handle != 0 && handle < xms.slots.size() && xms.slots[handle].inUse; }
 
@@ -59,35 +66,53 @@ void Fail(XmsRegisters& registers, uint8_t error) {
     registers.bx = static_cast<uint16_t>((registers.bx & 0xFF00) | error);
 }
 
-// One side of a move: a block range, or (handle 0) a host address.
-// Returns nullptr when the side is refused; error then says why.
-uint8_t* ResolveMoveSide(uint16_t handle, uint64_t offset, uint32_t length, uint8_t badHandle,
-                         uint8_t badOffset, uint8_t& error) {
+// One side of a move: a range wholly inside a block in use, or (handle 0) a
+// host address. nullptr when the side is refused.
+uint8_t* MoveSide(uint16_t handle, uint64_t offset, uint32_t length) {
     if (handle == 0) {
         // A real-mode segment:offset cannot name a host buffer, so the record's
         // conventional-memory offset is the host address itself. It is trusted
-        // as the caller's own buffer of at least length bytes.
-        if (offset == 0) {
-            error = badOffset;
-            return nullptr;
-        }
+        // as the caller's own buffer of at least length bytes; 0 names none.
         return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(offset));
     }
-    if (!HandleInUse(handle)) {
-        error = badHandle;
-        return nullptr;
-    }
+    if (!HandleInUse(handle)) return nullptr;
     std::vector<uint8_t>& bytes = xms.slots[handle].bytes;
     // Compared without forming offset + length, which could wrap.
-    if (offset > bytes.size() || length > bytes.size() - offset) {
-        error = badOffset;
-        return nullptr;
-    }
+    if (offset > bytes.size() || length > bytes.size() - offset) return nullptr;
     return bytes.data() + offset;
 }
 
+// Why a side was refused: its handle, or its range.
+uint8_t MoveSideError(uint16_t handle, uint8_t badHandle, uint8_t badOffset) {
+    return handle != 0 && !HandleInUse(handle) ? badHandle : badOffset;
+}
+
+// Copies length bytes, Word <= length <= 2 Word, by two words that overlap
+// where length is short of 2 Word. Both are loaded before either is stored,
+// so overlapping ranges copy as if through a buffer.
+template <typename Word>
+void MoveWords(uint8_t* dest, const uint8_t* source, uint32_t length) {
+    Word head, tail;
+    std::memcpy(&head, source, sizeof head);
+    std::memcpy(&tail, source + length - sizeof tail, sizeof tail);
+    std::memcpy(dest, &head, sizeof head);
+    std::memcpy(dest + length - sizeof tail, &tail, sizeof tail);
+}
+
+// Most moves are screen rows of a few pixels or short text lines: copied
+// here without a library call, which would cost more than the copy.
+void MoveBytes(uint8_t* dest, const uint8_t* source, uint32_t length) {
+    if (length >= 8 && length <= 16) return MoveWords<uint64_t>(dest, source, length);
+    if (length >= 4 && length < 8) return MoveWords<uint32_t>(dest, source, length);
+    if (length > 0) std::memmove(dest, source, length);
+}
+
+// The services but the move stay out of line (noinline): inlined into
+// XmsDriverCall they would make every call save the registers they use, and
+// the move, which runs once per saved screen row, needs none of them.
+
 // 08h: query free extended memory.
-void XmsQueryFreeMemory(XmsRegisters& registers) {
+[[gnu::noinline]] void XmsQueryFreeMemory(XmsRegisters& registers) {
     uint32_t reported = xms.freeKb > XMS_REPORT_LIMIT_KB ? XMS_REPORT_LIMIT_KB : xms.freeKb;
     // Each block is its own allocation, so the free memory is never fragmented.
     registers.ax = static_cast<uint16_t>(reported);
@@ -96,7 +121,7 @@ void XmsQueryFreeMemory(XmsRegisters& registers) {
 }
 
 // 09h: allocate extended memory block.
-void XmsAllocate(XmsRegisters& registers) {
+[[gnu::noinline]] void XmsAllocate(XmsRegisters& registers) {
     uint32_t kb = registers.dx;
     if (kb > xms.freeKb) return Fail(registers, XMS_ERROR_NO_MEMORY);
     for (size_t handle = 1; handle < xms.slots.size(); handle++) {
@@ -113,7 +138,7 @@ void XmsAllocate(XmsRegisters& registers) {
 }
 
 // 0Ah: free extended memory block.
-void XmsFreeBlock(XmsRegisters& registers) {
+[[gnu::noinline]] void XmsFreeBlock(XmsRegisters& registers) {
     uint16_t handle = registers.dx;
     if (!HandleInUse(handle)) return Fail(registers, XMS_ERROR_INVALID_HANDLE);
     XmsBlock& block = xms.slots[handle];
@@ -127,20 +152,20 @@ void XmsFreeBlock(XmsRegisters& registers) {
 void XmsMove(XmsRegisters& registers) {
     const uint8_t* record = registers.si;
     if (record == nullptr) return Fail(registers, XMS_ERROR_INVALID_LENGTH);
-    uint32_t length = ReadDword(record + XMS_MOVE_LENGTH);
-    uint16_t sourceHandle = ReadWord(record + XMS_MOVE_SOURCE_HANDLE);
-    uint64_t sourceOffset = ReadQword(record + XMS_MOVE_SOURCE_OFFSET);
-    uint16_t destHandle = ReadWord(record + XMS_MOVE_DEST_HANDLE);
-    uint64_t destOffset = ReadQword(record + XMS_MOVE_DEST_OFFSET);
-    uint8_t error = 0;
-    uint8_t* source = ResolveMoveSide(sourceHandle, sourceOffset, length, XMS_ERROR_INVALID_SOURCE_HANDLE,
-                                      XMS_ERROR_INVALID_SOURCE_OFFSET, error);
-    if (source == nullptr) return Fail(registers, error);
-    uint8_t* dest = ResolveMoveSide(destHandle, destOffset, length, XMS_ERROR_INVALID_DEST_HANDLE,
-                                    XMS_ERROR_INVALID_DEST_OFFSET, error);
-    if (dest == nullptr) return Fail(registers, error);
+    auto length = ReadField<uint32_t>(record + XMS_MOVE_LENGTH);
+    auto sourceHandle = ReadField<uint16_t>(record + XMS_MOVE_SOURCE_HANDLE);
+    auto destHandle = ReadField<uint16_t>(record + XMS_MOVE_DEST_HANDLE);
+    // Both sides are checked before a single byte moves.
+    uint8_t* source = MoveSide(sourceHandle, ReadField<uint64_t>(record + XMS_MOVE_SOURCE_OFFSET), length);
+    if (source == nullptr)
+        return Fail(registers, MoveSideError(sourceHandle, XMS_ERROR_INVALID_SOURCE_HANDLE,
+                                             XMS_ERROR_INVALID_SOURCE_OFFSET));
+    uint8_t* dest = MoveSide(destHandle, ReadField<uint64_t>(record + XMS_MOVE_DEST_OFFSET), length);
+    if (dest == nullptr)
+        return Fail(registers, MoveSideError(destHandle, XMS_ERROR_INVALID_DEST_HANDLE,
+                                             XMS_ERROR_INVALID_DEST_OFFSET));
     // Odd lengths are copied byte for byte; the standard's even-length rule is not needed here.
-    if (length > 0) std::memmove(dest, source, length);
+    MoveBytes(dest, source, length);
     registers.ax = 1;
     registers.bx &= 0xFF00;
 }
@@ -170,14 +195,18 @@ uint32_t XmsDriverEntry() {
     return xms.present ? XMS_ENTRY : 0;
 }
 
+// No power-on check here, unlike the interrupt services: the only way to the
+// entry point is XmsDriverEntry, which powers the machine on, and before
+// that the driver is not present, so a call refuses as through any other
+// address. The move service is called once per saved screen row.
 void XmsDriverCall(uint32_t entry, XmsRegisters& registers) {
-    MachineEnsurePoweredOn();
     if (!xms.present || entry != XMS_ENTRY) return Fail(registers, XMS_ERROR_NOT_IMPLEMENTED);
-    switch (registers.ax >> 8) {
+    auto function = static_cast<uint8_t>(registers.ax >> 8);
+    if (function == 0x0B) return XmsMove(registers);
+    switch (function) {
         case 0x08: return XmsQueryFreeMemory(registers);
         case 0x09: return XmsAllocate(registers);
         case 0x0A: return XmsFreeBlock(registers);
-        case 0x0B: return XmsMove(registers);
         default: return Fail(registers, XMS_ERROR_NOT_IMPLEMENTED);
     }
 }
