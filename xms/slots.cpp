@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 // ---- State -----------------------------------------------------------------------
@@ -40,11 +41,14 @@ struct SlotExtents {
     uint16_t x, y;
 };
 
-// The part of a rectangle that is moved: screen rows top ... bottom,
-// columns left ... right, and where its first pixel lies in the block.
+// What a rectangle move walks once it is clipped: rows rows of rowBytes
+// bytes, the first at frame-buffer address and block offset, each next one
+// a scan line and a stride further on.
 struct SlotSpan {
-    int32_t left, top, right, bottom;
-    uint64_t blockOffset;  // may lie beyond 32 bits: those rows are not moved
+    int32_t rows;
+    uint32_t rowBytes;
+    uint64_t address;
+    uint64_t blockOffset;  // past 32 bits lies no block: the driver refuses those rows
     uint64_t stride;
 };
 
@@ -81,11 +85,12 @@ bool SlotReadExtents(XmsHandle key, SlotExtents& extents) {
 }
 
 // One screen row and a little: (bytes per scan line / 2 + 1) words, and never
-// less than the widest row a rectangle can have on this screen.
-std::vector<uint8_t> SlotRowBuffer() {
+// less than the widest row a rectangle can have on this screen. Left
+// uninitialised: every row is gathered into it before it is read.
+std::unique_ptr<uint8_t[]> SlotRowBuffer() {
     size_t bytes = (BytesPerScanLine() / 2 + 1) * 2;
     size_t row = static_cast<size_t>(std::max(ScreenWidth(), 0)) * BytesPerPixel();
-    return std::vector<uint8_t>(std::max(bytes, row));
+    return std::make_unique_for_overwrite<uint8_t[]>(std::max(bytes, row));
 }
 
 // Pixel offset of frame k: k whole rectangles into the block. A negative frame lies before it.
@@ -94,37 +99,39 @@ int64_t SlotFrameOffset(int16_t k, SlotExtents extents) {
            (static_cast<int64_t>(extents.y) + 1);
 }
 
-// Clips (x, y) + extents to left <= x < right, top <= y < bottom, moving
-// the block offset past the columns and rows cut off at the left and top.
-bool SlotClip(int32_t x, int32_t y, uint16_t extentX, uint16_t extentY, int32_t left, int32_t top,
-              int32_t right, int32_t bottom, uint64_t blockOffset, SlotSpan& span) {
-    uint64_t bytesPerPixel = BytesPerPixel();
-    span.stride = (static_cast<uint64_t>(extentX) + 1) * bytesPerPixel;
-    span.left = x;
-    span.top = y;
-    span.right = x + extentX;
-    span.bottom = y + extentY;
-    span.blockOffset = blockOffset;
-    if (span.right < left || span.bottom < top) return false;
-    span.right = std::min(span.right, right - 1);
-    span.bottom = std::min(span.bottom, bottom - 1);
-    if (span.left < left) {
-        span.blockOffset += static_cast<uint64_t>(left - span.left) * bytesPerPixel;
-        span.left = left;
-    }
-    if (span.top < top) {
-        span.blockOffset += static_cast<uint64_t>(top - span.top) * span.stride;
-        span.top = top;
-    }
-    return span.left < right && span.top < bottom && span.left <= span.right &&
-           span.top <= span.bottom;
-}
-
 // Linear frame-buffer address of screen pixel (x, y) on the page being drawn.
 uint64_t SlotFrameAddress(int32_t x, int32_t y) {
     uint64_t row = static_cast<uint64_t>(y) + GraphicsState.OriginY;
     uint64_t column = static_cast<uint64_t>(x) + GraphicsState.OriginX;
     return row * BytesPerScanLine() + column * BytesPerPixel();
+}
+
+// Clips (x, y) + extents to left <= x < right, top <= y < bottom, moving
+// the block offset past the columns and rows cut off at the left and top.
+// False when nothing of the rectangle is left.
+bool SlotClip(int32_t x, int32_t y, uint16_t extentX, uint16_t extentY, int32_t left, int32_t top,
+              int32_t right, int32_t bottom, uint64_t blockOffset, SlotSpan& span) {
+    uint64_t bytesPerPixel = BytesPerPixel();
+    span.stride = (static_cast<uint64_t>(extentX) + 1) * bytesPerPixel;
+    int32_t lastX = x + extentX;
+    int32_t lastY = y + extentY;
+    if (lastX < left || lastY < top) return false;
+    lastX = std::min(lastX, right - 1);
+    lastY = std::min(lastY, bottom - 1);
+    if (x < left) {
+        blockOffset += static_cast<uint64_t>(left - x) * bytesPerPixel;
+        x = left;
+    }
+    if (y < top) {
+        blockOffset += static_cast<uint64_t>(top - y) * span.stride;
+        y = top;
+    }
+    if (x >= right || y >= bottom || x > lastX || y > lastY) return false;
+    span.rows = lastY - y + 1;
+    span.rowBytes = static_cast<uint32_t>(lastX - x + 1) * static_cast<uint32_t>(bytesPerPixel);
+    span.address = SlotFrameAddress(x, y);
+    span.blockOffset = blockOffset;
+    return true;
 }
 
 // The window's host address for the bank it shows, valid for one rectangle
@@ -226,24 +233,17 @@ void SlotScatterRow(uint64_t address, const uint8_t* buffer, uint32_t length,
     }
 }
 
-// The block offset of a row, or false when it lies beyond what a move can name.
-bool SlotRowOffset(uint64_t blockOffset, uint32_t& offset) {
-    if (blockOffset > UINT32_MAX) return false;
-    offset = static_cast<uint32_t>(blockOffset);
-    return true;
-}
-
 void SlotSave(int16_t x, int16_t y, XmsHandle handle, SlotExtents extents, int64_t pixelOffset) {
     if (pixelOffset < 0 || pixelOffset > UINT32_MAX) return;  // no block reaches there
-    std::vector<uint8_t> rowBuffer = SlotRowBuffer();
-    CopyRectToXms(static_cast<uint32_t>(pixelOffset), rowBuffer.data(), x, y, handle, extents.x,
+    std::unique_ptr<uint8_t[]> rowBuffer = SlotRowBuffer();
+    CopyRectToXms(static_cast<uint32_t>(pixelOffset), rowBuffer.get(), x, y, handle, extents.x,
                   extents.y);
 }
 
 void SlotRestore(int16_t x, int16_t y, XmsHandle handle, SlotExtents extents, int64_t pixelOffset) {
     if (pixelOffset < 0 || pixelOffset > UINT32_MAX) return;
-    std::vector<uint8_t> rowBuffer = SlotRowBuffer();
-    CopyRectFromXms(static_cast<uint32_t>(pixelOffset), rowBuffer.data(), x, y, handle, extents.x,
+    std::unique_ptr<uint8_t[]> rowBuffer = SlotRowBuffer();
+    CopyRectFromXms(static_cast<uint32_t>(pixelOffset), rowBuffer.get(), x, y, handle, extents.x,
                     extents.y);
 }
 
@@ -297,21 +297,20 @@ void CopyRectToXms(uint32_t pixelOffset, uint8_t* rowBuffer, int16_t x, int16_t 
     // The whole screen, not the clip rectangle: what lies under a form's edge is saved too.
     if (!SlotClip(x, y, extentX, extentY, 0, 0, ScreenWidth(), ScreenHeight(), blockOffset, span))
         return;
-    uint32_t rowBytes = static_cast<uint32_t>(span.right - span.left + 1) * BytesPerPixel();
-    uint64_t address = SlotFrameAddress(span.left, span.top);
+    uint32_t pitch = BytesPerScanLine();
+    uint64_t address = span.address;
+    blockOffset = span.blockOffset;
+    XmsMovePrepare(SlotMoveRecord, span.rowBytes, 0, handle);
     SlotWindowBank = -1;
-    for (int32_t row = span.top; row <= span.bottom; ++row) {
-        uint32_t offset;
-        if (SlotRowOffset(span.blockOffset, offset)) {
-            if (rowBytes <= SlotWindowRoom(address)) {
-                XmsWriteWith(SlotMoveRecord, handle, SlotWindowAt(address), rowBytes, offset);
-            } else {
-                SlotGatherRow(address, rowBuffer, rowBytes);
-                XmsWriteWith(SlotMoveRecord, handle, rowBuffer, rowBytes, offset);
-            }
-        }
-        address += BytesPerScanLine();
-        span.blockOffset += span.stride;
+    for (int32_t row = 0; row < span.rows; ++row) {
+        const uint8_t* from = rowBuffer;
+        if (span.rowBytes <= SlotWindowRoom(address))
+            from = SlotWindowAt(address);
+        else
+            SlotGatherRow(address, rowBuffer, span.rowBytes);
+        XmsMoveAt(SlotMoveRecord, XmsHostAddress(from), blockOffset);
+        address += pitch;
+        blockOffset += span.stride;
     }
 }
 
@@ -328,23 +327,22 @@ void CopyRectFromXms(uint32_t pixelOffset, uint8_t* rowBuffer, int16_t x, int16_
     if (!SlotClip(x, y, extentX, extentY, left, top, right, bottom, blockOffset, span)) return;
     bool skipTransparent = GraphicsState.TransparentColour >= 0;
     auto transparent = static_cast<uint32_t>(GraphicsState.TransparentColour);
-    uint32_t rowBytes = static_cast<uint32_t>(span.right - span.left + 1) * BytesPerPixel();
-    uint64_t address = SlotFrameAddress(span.left, span.top);
+    uint32_t pitch = BytesPerScanLine();
+    uint64_t address = span.address;
+    blockOffset = span.blockOffset;
+    XmsMovePrepare(SlotMoveRecord, span.rowBytes, handle, 0);
     SlotWindowBank = -1;
-    for (int32_t row = span.top; row <= span.bottom; ++row) {
-        uint32_t offset;
-        if (SlotRowOffset(span.blockOffset, offset)) {
-            if (!skipTransparent && rowBytes <= SlotWindowRoom(address)) {
-                XmsReadWith(SlotMoveRecord, handle, SlotWindowAt(address), rowBytes, offset);
-            } else {
-                // The buffer starts as the screen row, so a row the block cannot
-                // supply (its move refused) is written back unchanged.
-                SlotGatherRow(address, rowBuffer, rowBytes);
-                XmsReadWith(SlotMoveRecord, handle, rowBuffer, rowBytes, offset);
-                SlotScatterRow(address, rowBuffer, rowBytes, skipTransparent, transparent);
-            }
+    for (int32_t row = 0; row < span.rows; ++row) {
+        if (!skipTransparent && span.rowBytes <= SlotWindowRoom(address)) {
+            XmsMoveAt(SlotMoveRecord, blockOffset, XmsHostAddress(SlotWindowAt(address)));
+        } else {
+            // The buffer starts as the screen row, so a row the block cannot
+            // supply (its move refused) is written back unchanged.
+            SlotGatherRow(address, rowBuffer, span.rowBytes);
+            XmsMoveAt(SlotMoveRecord, blockOffset, XmsHostAddress(rowBuffer));
+            SlotScatterRow(address, rowBuffer, span.rowBytes, skipTransparent, transparent);
         }
-        address += BytesPerScanLine();
-        span.blockOffset += span.stride;
+        address += pitch;
+        blockOffset += span.stride;
     }
 }

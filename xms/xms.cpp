@@ -1,9 +1,6 @@
 // The XMS driver interface, and the store that stands in when no driver is loaded.
 #include "xms/xms.h"
 
-#include "platform/platform.h"
-
-#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -16,7 +13,6 @@ namespace {
 constexpr uint16_t XMS_QUERY_FREE = 0x08;
 constexpr uint16_t XMS_ALLOCATE = 0x09;
 constexpr uint16_t XMS_FREE = 0x0A;
-constexpr uint16_t XMS_MOVE = 0x0B;
 // The driver takes the kilobyte count in DX.
 constexpr uint32_t XMS_MAX_REQUEST_KB = 0xFFFF;
 
@@ -31,17 +27,7 @@ uint32_t FallbackUsedKb = 0;
 
 // ---- Helpers --------------------------------------------------------------------
 
-// Little-endian fields of the move record, stored whole on a little-endian
-// host (a record is filled for every row a slot moves).
-template <typename Field>
-void PutLe(uint8_t* at, Field value) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(at, &value, sizeof value);
-    } else {
-        for (size_t i = 0; i < sizeof value; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-    }
-}
-
+// A little-endian field of a move record, read whole on a little-endian host.
 template <typename Field>
 Field GetLe(const uint8_t* at) {
     Field value = 0;
@@ -59,9 +45,10 @@ bool XmsDriverReady() {
     return XmsEntry != 0;
 }
 
-// One far call into the driver: function in AH, DX in and out.
-uint16_t XmsCallDriver(uint16_t function, uint16_t& dx, const uint8_t* si = nullptr) {
-    XmsRegisters registers{static_cast<uint16_t>(function << 8), 0, dx, si};
+// One far call into the driver: function in AH, DX in and out. (Moves go
+// through XmsMoveAt, which points SI at a record.)
+uint16_t XmsCallDriver(uint16_t function, uint16_t& dx) {
+    XmsRegisters registers{static_cast<uint16_t>(function << 8), 0, dx, nullptr};
     XmsDriverCall(XmsEntry, registers);
     dx = registers.dx;
     return registers.ax;
@@ -99,41 +86,6 @@ uint8_t* FallbackSide(XmsHandle handle, uint64_t offset, uint32_t length) {
     if (block == nullptr || offset > block->size() || length > block->size() - offset)
         return nullptr;
     return block->data() + offset;
-}
-
-// The driver's move, on the fallback store: refused as a whole, or copied exactly.
-void FallbackMove(const uint8_t* record) {
-    auto length = GetLe<uint32_t>(record + XMS_MOVE_LENGTH);
-    auto sourceHandle = GetLe<XmsHandle>(record + XMS_MOVE_SOURCE_HANDLE);
-    auto destHandle = GetLe<XmsHandle>(record + XMS_MOVE_DEST_HANDLE);
-    if (sourceHandle == 0 && destHandle == 0) return;  // not a move into or out of a block
-    const uint8_t* source =
-        FallbackSide(sourceHandle, GetLe<uint64_t>(record + XMS_MOVE_SOURCE_OFFSET), length);
-    uint8_t* dest = FallbackSide(destHandle, GetLe<uint64_t>(record + XMS_MOVE_DEST_OFFSET), length);
-    if (source == nullptr || dest == nullptr || length == 0) return;
-    std::memmove(dest, source, length);
-}
-
-// Fills a record and hands it to the driver, or to the fallback store when
-// there is none. Callers have already refused block handle 0: a move whose
-// both handles are 0 would be a copy between two host addresses.
-void XmsMove(uint8_t* record, uint32_t length, XmsHandle sourceHandle, uint64_t sourceOffset,
-             XmsHandle destHandle, uint64_t destOffset) {
-    PutLe<uint32_t>(record + XMS_MOVE_LENGTH, length);
-    PutLe<uint16_t>(record + XMS_MOVE_SOURCE_HANDLE, sourceHandle);
-    PutLe<uint64_t>(record + XMS_MOVE_SOURCE_OFFSET, sourceOffset);
-    PutLe<uint16_t>(record + XMS_MOVE_DEST_HANDLE, destHandle);
-    PutLe<uint64_t>(record + XMS_MOVE_DEST_OFFSET, destOffset);
-    if (XmsDriverReady()) {
-        uint16_t dx = 0;
-        XmsCallDriver(XMS_MOVE, dx, record);  // a refusal leaves the destination as it was
-    } else {
-        FallbackMove(record);
-    }
-}
-
-uint64_t HostAddress(const void* pointer) {
-    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer));
 }
 
 }  // namespace
@@ -177,30 +129,46 @@ uint32_t XmsQueryFree() {
     return (freeKb >> 6) * 65536u;
 }
 
-void XmsWriteWith(uint8_t* record, XmsHandle handle, const void* source, uint32_t length,
-                  uint32_t offset) {
-    if (handle == 0) return;
-    XmsMove(record, length, 0, HostAddress(source), handle, offset);
+void XmsMovePrepare(uint8_t* record, uint32_t length, XmsHandle sourceHandle,
+                    XmsHandle destHandle) {
+    XmsDriverReady();
+    // Between two host addresses no driver move is meant: such a run moves nothing.
+    if (sourceHandle == 0 && destHandle == 0) length = 0;
+    XmsPutLe<uint32_t>(record + XMS_MOVE_LENGTH, length);
+    XmsPutLe<uint16_t>(record + XMS_MOVE_SOURCE_HANDLE, sourceHandle);
+    XmsPutLe<uint16_t>(record + XMS_MOVE_DEST_HANDLE, destHandle);
 }
 
-void XmsReadWith(uint8_t* record, XmsHandle handle, void* destination, uint32_t length,
-                 uint32_t offset) {
-    if (handle == 0) return;
-    XmsMove(record, length, handle, offset, 0, HostAddress(destination));
+// The driver's move, on the fallback store: refused as a whole, or copied exactly.
+void XmsFallbackMove(const uint8_t* record) {
+    auto length = GetLe<uint32_t>(record + XMS_MOVE_LENGTH);
+    auto sourceHandle = GetLe<XmsHandle>(record + XMS_MOVE_SOURCE_HANDLE);
+    auto destHandle = GetLe<XmsHandle>(record + XMS_MOVE_DEST_HANDLE);
+    if (sourceHandle == 0 && destHandle == 0) return;  // not a move into or out of a block
+    const uint8_t* source =
+        FallbackSide(sourceHandle, GetLe<uint64_t>(record + XMS_MOVE_SOURCE_OFFSET), length);
+    uint8_t* dest = FallbackSide(destHandle, GetLe<uint64_t>(record + XMS_MOVE_DEST_OFFSET), length);
+    if (source == nullptr || dest == nullptr || length == 0) return;
+    std::memmove(dest, source, length);
 }
 
 void XmsWrite(XmsHandle handle, const void* source, uint32_t length, uint32_t offset) {
-    XmsWriteWith(XmsMoveRecord, handle, source, length, offset);
+    if (handle == 0) return;
+    XmsMovePrepare(XmsMoveRecord, length, 0, handle);
+    XmsMoveAt(XmsMoveRecord, XmsHostAddress(source), offset);
 }
 
 void XmsRead(XmsHandle handle, void* destination, uint32_t length, uint32_t offset) {
-    XmsReadWith(XmsMoveRecord, handle, destination, length, offset);
+    if (handle == 0) return;
+    XmsMovePrepare(XmsMoveRecord, length, handle, 0);
+    XmsMoveAt(XmsMoveRecord, offset, XmsHostAddress(destination));
 }
 
 void XmsCopy(XmsHandle sourceHandle, uint32_t sourceOffset, XmsHandle destHandle,
              uint32_t destOffset, uint32_t length) {
     if (sourceHandle == 0 || destHandle == 0) return;
-    XmsMove(XmsMoveRecord, length, sourceHandle, sourceOffset, destHandle, destOffset);
+    XmsMovePrepare(XmsMoveRecord, length, sourceHandle, destHandle);
+    XmsMoveAt(XmsMoveRecord, sourceOffset, destOffset);
 }
 
 void XmsResetState() {

@@ -24,7 +24,12 @@
 // State: XmsEntry, the move records, the fallback store, SlotDirectory.
 #pragma once
 
+#include "platform/platform.h"
+
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // A block as the driver names it; 0 names no block (conventional memory in a move).
 using XmsHandle = uint16_t;
@@ -50,12 +55,45 @@ void XmsRead(XmsHandle handle, void* destination, uint32_t length, uint32_t offs
 void XmsCopy(XmsHandle sourceHandle, uint32_t sourceOffset, XmsHandle destHandle,
              uint32_t destOffset, uint32_t length);
 
-// The same two moves through a move record of the caller's own
-// (XMS_MOVE_RECORD_BYTES bytes), for modules that keep one apart from XmsWrite's.
-void XmsWriteWith(uint8_t* record, XmsHandle handle, const void* source, uint32_t length,
-                  uint32_t offset);
-void XmsReadWith(uint8_t* record, XmsHandle handle, void* destination, uint32_t length,
-                 uint32_t offset);
+// ---- Moves through a record of the caller's own ------------------------------------
+// The slot moves keep a record of their own (XMS_MOVE_RECORD_BYTES bytes, apart
+// from the one XmsWrite and XmsRead fill) and make one driver move per screen
+// row. XmsMovePrepare detects the driver and sets the length and the two
+// handles once for a run of moves (0 naming conventional memory, whose offset
+// is then a host address; never both); XmsMoveAt sets the two offsets and
+// makes one move straight through XmsEntry, which the driver (or, without one,
+// the fallback store) refuses as a whole where a range leaves its block.
+
+// Driver function 0Bh, move extended memory block.
+inline constexpr uint8_t XMS_FUNCTION_MOVE = 0x0B;
+
+// A little-endian field of a move record, stored whole on a little-endian host.
+template <typename Field>
+void XmsPutLe(uint8_t* at, Field value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &value, sizeof value);
+    } else {
+        for (size_t i = 0; i < sizeof value; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
+
+// The offset a record gives a conventional-memory side: the host address itself.
+inline uint64_t XmsHostAddress(const void* pointer) {
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer));
+}
+
+void XmsMovePrepare(uint8_t* record, uint32_t length, XmsHandle sourceHandle, XmsHandle destHandle);
+// The move on the fallback store, for a record filled while no driver answers.
+void XmsFallbackMove(const uint8_t* record);
+
+// Inline, since the slot rows make one each: a row then costs the driver's call alone.
+inline void XmsMoveAt(uint8_t* record, uint64_t sourceOffset, uint64_t destOffset) {
+    XmsPutLe<uint64_t>(record + XMS_MOVE_SOURCE_OFFSET, sourceOffset);
+    XmsPutLe<uint64_t>(record + XMS_MOVE_DEST_OFFSET, destOffset);
+    if (XmsEntry == 0) return XmsFallbackMove(record);
+    XmsRegisters registers{static_cast<uint16_t>(XMS_FUNCTION_MOVE << 8), 0, 0, record};
+    XmsDriverCall(XmsEntry, registers);  // a refusal leaves the destination as it was
+}
 
 // Back to the state at program start: no entry point, fallback store empty.
 // For tests that reset the machine.
