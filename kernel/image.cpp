@@ -58,6 +58,10 @@ PixelSource PreparePixelSource(const FrameLayout& layout, WriteRow row, bool low
     source.rule = FrameRuleFor(layout.bits, row);
     source.key = GraphicsState.TransparentColour;
     source.mask = lowThreeBytes && layout.bytes >= 3 ? 0xFFFFFFu : 0xFFFFFFFFu;
+    // A key above every value a pixel can hold (the 15/16-bit "none", 0x1FFFFF)
+    // skips nothing, so it must not cost the block copy either.
+    const uint32_t largestPixel = layout.bytes >= 4 ? source.mask : ((1u << (8 * layout.bytes)) - 1) & source.mask;
+    if (source.key >= 0 && static_cast<uint32_t>(source.key) > largestPixel) source.key = -1;
     source.block = source.rule == WriteRule::Store && source.key < 0 && !(lowThreeBytes && layout.bits == 32);
     return source;
 }
