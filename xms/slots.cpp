@@ -21,19 +21,26 @@ XmsHandle SlotDirectory = 0;
 
 namespace {
 
-// The slot moves' own record, apart from the one XmsWrite and XmsRead fill.
-uint8_t SlotMoveRecord[XMS_MOVE_RECORD_BYTES];
-
 // Only the first 1,024 bytes of the directory block hold entries.
 constexpr uint32_t SLOT_DIRECTORY_USED_BYTES = 1024;
 constexpr uint32_t SLOT_ENTRY_BYTES = 4;
 constexpr XmsHandle SLOT_RECT_KEY_MASK = 0xFF;
 constexpr XmsHandle SLOT_FRAME_KEY_MASK = 0x7F;
 // What a directory entry holds before any size is written there (the block
-// is filled with it when created): both extents 65,535. It is also what
-// SetSlotSize (0, 0) records. A rectangle of that size can never have a
-// visible pixel inside a block, so reading it as "no size" loses nothing.
+// is filled with it when created): both extents 65,535, read as "no size",
+// so a restore through it moves nothing. A save records it only from
+// corners 65,535 apart both ways, and then the visible part of the
+// rectangle starts 32,768 rows down the block, past the end of any block:
+// nothing was saved. SetSlotSize (0, 0) records it too: a slot of no pixels.
 constexpr uint16_t SLOT_NO_EXTENT = 0xFFFF;
+
+// The slot moves' own record, apart from the one XmsWrite and XmsRead fill.
+uint8_t SlotMoveRecord[XMS_MOVE_RECORD_BYTES];
+
+// The window's host address for the bank it shows, valid for one rectangle
+// move: nothing else moves the window meanwhile. SlotWindowBank -1: not known yet.
+int32_t SlotWindowBank = -1;
+uint8_t* SlotWindowBase = nullptr;
 
 // ---- Helpers ------------------------------------------------------------------------
 
@@ -51,9 +58,6 @@ struct SlotSpan {
     uint64_t blockOffset;  // past 32 bits lies no block: the driver refuses those rows
     uint64_t stride;
 };
-
-int32_t ScreenWidth() { return GetScreenWidth(); }
-int32_t ScreenHeight() { return GetScreenHeight(); }
 
 uint32_t BytesPerPixel() { return static_cast<uint32_t>(std::max<int16_t>(GraphicsState.BytesPerPixel, 1)); }
 
@@ -89,7 +93,7 @@ bool SlotReadExtents(XmsHandle key, SlotExtents& extents) {
 // uninitialised: every row is gathered into it before it is read.
 std::unique_ptr<uint8_t[]> SlotRowBuffer() {
     size_t bytes = (BytesPerScanLine() / 2 + 1) * 2;
-    size_t row = static_cast<size_t>(std::max(ScreenWidth(), 0)) * BytesPerPixel();
+    size_t row = static_cast<size_t>(std::max<int32_t>(GetScreenWidth(), 0)) * BytesPerPixel();
     return std::make_unique_for_overwrite<uint8_t[]>(std::max(bytes, row));
 }
 
@@ -133,11 +137,6 @@ bool SlotClip(int32_t x, int32_t y, uint16_t extentX, uint16_t extentY, int32_t 
     span.blockOffset = blockOffset;
     return true;
 }
-
-// The window's host address for the bank it shows, valid for one rectangle
-// move: nothing else moves the window meanwhile. SlotWindowBank -1: not known yet.
-int32_t SlotWindowBank = -1;
-uint8_t* SlotWindowBase = nullptr;
 
 uint8_t* SlotWindowAt(uint64_t address) {
     auto bank = static_cast<uint16_t>(address >> 16);
@@ -291,11 +290,12 @@ void RestoreSlotFrame(int16_t x, int16_t y, XmsHandle handle, int16_t k) {
 
 void CopyRectToXms(uint32_t pixelOffset, uint8_t* rowBuffer, int16_t x, int16_t y,
                    XmsHandle handle, uint16_t extentX, uint16_t extentY) {
+    if (XmsEntry == 0) XmsDetect();
     if (handle == 0) return;  // a failed allocation: nothing to copy into
     SlotSpan span;
     uint64_t blockOffset = static_cast<uint64_t>(pixelOffset) * BytesPerPixel();
     // The whole screen, not the clip rectangle: what lies under a form's edge is saved too.
-    if (!SlotClip(x, y, extentX, extentY, 0, 0, ScreenWidth(), ScreenHeight(), blockOffset, span))
+    if (!SlotClip(x, y, extentX, extentY, 0, 0, GetScreenWidth(), GetScreenHeight(), blockOffset, span))
         return;
     uint32_t pitch = BytesPerScanLine();
     uint64_t address = span.address;
@@ -316,12 +316,13 @@ void CopyRectToXms(uint32_t pixelOffset, uint8_t* rowBuffer, int16_t x, int16_t 
 
 void CopyRectFromXms(uint32_t pixelOffset, uint8_t* rowBuffer, int16_t x, int16_t y,
                      XmsHandle handle, uint16_t extentX, uint16_t extentY) {
+    if (XmsEntry == 0) XmsDetect();
     if (handle == 0) return;
     // The clip rectangle, kept within the screen so no row outgrows a scan line.
     int32_t left = std::max<int32_t>(GraphicsState.ClipLeft, 0);
     int32_t top = std::max<int32_t>(GraphicsState.ClipTop, 0);
-    int32_t right = std::min<int32_t>(GraphicsState.ClipRight, ScreenWidth());
-    int32_t bottom = std::min<int32_t>(GraphicsState.ClipBottom, ScreenHeight());
+    int32_t right = std::min<int32_t>(GraphicsState.ClipRight, GetScreenWidth());
+    int32_t bottom = std::min<int32_t>(GraphicsState.ClipBottom, GetScreenHeight());
     SlotSpan span;
     uint64_t blockOffset = static_cast<uint64_t>(pixelOffset) * BytesPerPixel();
     if (!SlotClip(x, y, extentX, extentY, left, top, right, bottom, blockOffset, span)) return;

@@ -99,11 +99,12 @@ int16_t XmsDetect() {
 }
 
 XmsHandle XmsAlloc(uint32_t sizeBytes) {
+    bool driver = XmsDriverReady();
     // One kilobyte more than the whole kilobytes, so every block has a spare byte.
     uint32_t kilobytes = (sizeBytes >> 10) + 1;
     // A count that does not fit DX would wrap to a smaller block than asked for.
     if (kilobytes > XMS_MAX_REQUEST_KB) return 0;
-    if (!XmsDriverReady()) return FallbackAlloc(kilobytes);
+    if (!driver) return FallbackAlloc(kilobytes);
     uint16_t dx = static_cast<uint16_t>(kilobytes);
     return XmsCallDriver(XMS_ALLOCATE, dx) == 1 ? dx : 0;
 }
@@ -152,23 +153,23 @@ void XmsFallbackMove(const uint8_t* record) {
     std::memmove(dest, source, length);
 }
 
+// Handle 0, a failed allocation, copies nothing; the record is still
+// prepared, which detects the driver as every operation does first.
 void XmsWrite(XmsHandle handle, const void* source, uint32_t length, uint32_t offset) {
-    if (handle == 0) return;
     XmsMovePrepare(XmsMoveRecord, length, 0, handle);
-    XmsMoveAt(XmsMoveRecord, XmsHostAddress(source), offset);
+    if (handle != 0) XmsMoveAt(XmsMoveRecord, XmsHostAddress(source), offset);
 }
 
 void XmsRead(XmsHandle handle, void* destination, uint32_t length, uint32_t offset) {
-    if (handle == 0) return;
     XmsMovePrepare(XmsMoveRecord, length, handle, 0);
-    XmsMoveAt(XmsMoveRecord, offset, XmsHostAddress(destination));
+    if (handle != 0) XmsMoveAt(XmsMoveRecord, offset, XmsHostAddress(destination));
 }
 
 void XmsCopy(XmsHandle sourceHandle, uint32_t sourceOffset, XmsHandle destHandle,
              uint32_t destOffset, uint32_t length) {
-    if (sourceHandle == 0 || destHandle == 0) return;
     XmsMovePrepare(XmsMoveRecord, length, sourceHandle, destHandle);
-    XmsMoveAt(XmsMoveRecord, sourceOffset, destOffset);
+    if (sourceHandle != 0 && destHandle != 0)
+        XmsMoveAt(XmsMoveRecord, sourceOffset, destOffset);
 }
 
 void XmsResetState() {

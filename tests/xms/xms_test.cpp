@@ -150,6 +150,52 @@ TEST_P(XmsBothStores, FullStoreRefusesAndRecovers) {
     EXPECT_NE(XmsAlloc(1024 * 1024), 0);
 }
 
+// Short moves go through the driver's own small copy, long ones through the
+// library's: either way overlapping ranges in one block copy as if through a buffer.
+TEST_P(XmsBothStores, OverlappingMovesInOneBlockCopyAsThroughABuffer) {
+    XmsHandle handle = XmsAlloc(100);
+    std::vector<uint8_t> pattern(64);
+    for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<uint8_t>(i + 1);
+    for (uint32_t length : {1u, 3u, 4u, 5u, 7u, 8u, 9u, 12u, 15u, 16u, 17u, 40u}) {
+        for (int shift : {-9, -3, -1, 1, 3, 9}) {
+            SCOPED_TRACE(testing::Message() << length << " bytes moved by " << shift);
+            XmsWrite(handle, pattern.data(), 64, 0);
+            std::vector<uint8_t> expected = pattern;
+            uint32_t from = 10;
+            uint32_t to = static_cast<uint32_t>(static_cast<int>(from) + shift);
+            std::memmove(&expected[to], &expected[from], length);
+            XmsCopy(handle, from, handle, to, length);
+            ASSERT_EQ(ReadBlock(handle, 64), expected);
+        }
+    }
+}
+
+// Every operation detects the driver when it is still unknown, a move
+// through handle 0 (which copies nothing) and a refused allocation too.
+TEST(Xms, EveryOperationDetectsTheDriverFirst) {
+    uint8_t buffer[4] = {};
+    struct Case {
+        const char* what;
+        void (*operation)(uint8_t* buffer);
+    };
+    const Case cases[] = {
+        {"XmsAlloc", [](uint8_t*) { XmsAlloc(10); }},
+        {"XmsAlloc beyond DX", [](uint8_t*) { XmsAlloc(0xFFFFFFFFu); }},
+        {"XmsFree", [](uint8_t*) { XmsFree(1); }},
+        {"XmsQueryFree", [](uint8_t*) { XmsQueryFree(); }},
+        {"XmsWrite", [](uint8_t* b) { XmsWrite(0, b, 4, 0); }},
+        {"XmsRead", [](uint8_t* b) { XmsRead(0, b, 4, 0); }},
+        {"XmsCopy", [](uint8_t*) { XmsCopy(0, 0, 0, 0, 4); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetMachine(true);
+        ASSERT_EQ(XmsEntry, 0u);
+        c.operation(buffer);
+        EXPECT_EQ(XmsEntry, XmsDriverEntry());
+    }
+}
+
 TEST(Xms, DetectionIsLazyAndHappensOnce) {
     ResetMachine(true);
     EXPECT_EQ(XmsEntry, 0u);
