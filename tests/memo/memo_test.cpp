@@ -165,6 +165,19 @@ TEST(LineStore, InsertionMovesWholeSlotsButDeletionRewritesTexts) {
     EXPECT_EQ(BlockBytes(store, 10 + 1 * 3, 6), std::string("\0\0\0d\0\0", 6));
 }
 
+// Deletion rewrites every kept slot by its text, those before the deleted
+// lines too: bytes after a slot's first zero byte do not survive it.
+TEST(LineStore, DeletionRewritesTheSlotsBeforeTheDeletedOnes) {
+    ResetMachine();
+    XmsHandle store = LineStoreCreate(4, 3);
+    Set(store, 0, std::string("a\0b", 3));
+    Set(store, 1, std::string("c\0d", 3));
+    Set(store, 2, "x");
+    LineStoreDeleteLines(store, 2, 1);
+    EXPECT_EQ(BlockBytes(store, 10, 6), std::string("a\0\0c\0\0", 6));
+    EXPECT_EQ(Lines(store), (std::vector<std::string>{"a", "c", "", "", ""}));
+}
+
 TEST(LineStore, InsertionWithoutRoomForTheCopyStillClearsTheLines) {
     ResetMachine(true, 1);  // the store takes the pool's only kilobyte
     XmsHandle store = LineStoreCreate(4, 7);

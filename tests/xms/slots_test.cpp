@@ -337,6 +337,29 @@ TEST(Slots, FramesOfOneSlot) {
     EXPECT_EQ(PageCopy(screen), page);
 }
 
+// Frame k of 256 x 256 pixels at 32 bits starts k x 256 KB into the block:
+// frame 16,384 starts at 4 GB, where no block reaches. An offset kept in
+// 32 bits would wrap round to 0 and overwrite frame 0.
+TEST(Slots, FramesFourGigabytesIntoTheBlockMoveNothing) {
+    Screen screen = EnterMode(FORMAT_32);
+    uint32_t frameBytes = RectBytes(screen, 255, 255);
+    XmsHandle handle = XmsAlloc(frameBytes);
+    SetSlotSize(256, 256, handle);
+    FillPage(screen, 17);
+    SaveSlotFrame(0, 0, handle, 0);
+    std::vector<uint8_t> frame = BlockCopy(handle, frameBytes);
+    FillPage(screen, 18);
+    std::vector<uint8_t> page = PageCopy(screen);
+    SaveSlotFrame(0, 0, handle, 16384);
+    EXPECT_EQ(BlockCopy(handle, frameBytes), frame);
+    RestoreSlotFrame(0, 0, handle, 16384);
+    EXPECT_EQ(PageCopy(screen), page);
+    RestoreSlotFrame(0, 0, handle, 0);  // frame 0 itself still comes back
+    std::vector<uint8_t> restored = page;
+    ModelRestore(restored, frame, screen, 0, 0, 255, 255);
+    EXPECT_EQ(PageCopy(screen), restored);
+}
+
 TEST(Slots, RestoresThroughEntriesNeverWritten) {
     Screen screen = EnterMode(FORMAT_32);
     XmsHandle handle = XmsAlloc(4096);
