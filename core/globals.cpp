@@ -1,13 +1,19 @@
 // The toolkit's shared globals and the return to program-start state.
 #include "core/core.h"
 
+namespace {
+// Program-start values, shared by the definitions and the reset so they cannot drift apart.
+constexpr int16_t START_TITLE_HEIGHT = 20;
+constexpr int16_t START_COLOUR_DEPTH = 32;
+}  // namespace
+
 ObjectHandle FocusHandle = 0;
 ObjectHandle ActiveForm = 0;
 int16_t RepaintPending = 0;
 int16_t ScreenWidth = 0;
 int16_t ScreenHeight = 0;
-int16_t TitleHeight = 20;
-int16_t ColourDepth = 32;
+int16_t TitleHeight = START_TITLE_HEIGHT;
+int16_t ColourDepth = START_COLOUR_DEPTH;
 
 ColourValue ColourFace = 0;
 ColourValue ColourHighlight = 0;
@@ -23,8 +29,8 @@ void CoreReset() {
     RepaintPending = 0;
     ScreenWidth = 0;
     ScreenHeight = 0;
-    TitleHeight = 20;
-    ColourDepth = 32;
+    TitleHeight = START_TITLE_HEIGHT;
+    ColourDepth = START_COLOUR_DEPTH;
     ColourFace = 0;
     ColourHighlight = 0;
     ColourShadow = 0;

@@ -41,6 +41,15 @@ int16_t Clamp(int value, int16_t minimum, int16_t maximum) {
     return static_cast<int16_t>(value);
 }
 
+// One axis of services 07h and 08h: swapped limits are put in order, and the
+// position is pulled into the new range at once.
+void SetAxisRange(int16_t minimum, int16_t maximum, int16_t& low, int16_t& high, int16_t& position) {
+    if (minimum > maximum) std::swap(minimum, maximum);
+    low = minimum;
+    high = maximum;
+    position = Clamp(position, minimum, maximum);
+}
+
 void Notify(uint16_t condition) {
     if (mouse.handler != nullptr && (mouse.mask & condition) != 0) {
         mouse.handler(condition, mouse.buttons, mouse.x, mouse.y);
@@ -81,23 +90,16 @@ void MouseDriverSetPosition(int16_t x, int16_t y) {
     HostMouseWarped(mouse.x, mouse.y);
 }
 
-// 07h: set horizontal range. Swapped limits are put in order, and the
-// position is pulled into the new range at once.
+// 07h: set horizontal range.
 void MouseDriverSetRangeX(int16_t minimum, int16_t maximum) {
     MachineEnsurePoweredOn();
-    if (minimum > maximum) std::swap(minimum, maximum);
-    mouse.minX = minimum;
-    mouse.maxX = maximum;
-    mouse.x = Clamp(mouse.x, minimum, maximum);
+    SetAxisRange(minimum, maximum, mouse.minX, mouse.maxX, mouse.x);
 }
 
 // 08h: set vertical range.
 void MouseDriverSetRangeY(int16_t minimum, int16_t maximum) {
     MachineEnsurePoweredOn();
-    if (minimum > maximum) std::swap(minimum, maximum);
-    mouse.minY = minimum;
-    mouse.maxY = maximum;
-    mouse.y = Clamp(mouse.y, minimum, maximum);
+    SetAxisRange(minimum, maximum, mouse.minY, mouse.maxY, mouse.y);
 }
 
 // 0Ch: set event handler.

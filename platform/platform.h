@@ -14,7 +14,10 @@
 // Builds on: nothing. State: the devices of machine.h.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // ---- Video BIOS, INT 10h ----------------------------------------------------
 // VBE calls return AX: 004Fh when the function is supported and succeeded.
@@ -143,6 +146,28 @@ inline constexpr uint32_t XMS_MOVE_SOURCE_OFFSET = 6;  // 64 bits
 inline constexpr uint32_t XMS_MOVE_DEST_HANDLE = 14;   // 16 bits
 inline constexpr uint32_t XMS_MOVE_DEST_OFFSET = 16;   // 64 bits
 inline constexpr uint32_t XMS_MOVE_RECORD_BYTES = 24;
+
+// One field of a move record, little-endian whatever the host; on a
+// little-endian host a single load or store, as the driver reads one per row.
+template <typename Field>
+Field XmsRecordGet(const uint8_t* at) {
+    Field value = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, at, sizeof value);
+    } else {
+        for (size_t i = 0; i < sizeof value; ++i) value |= static_cast<Field>(at[i]) << (8 * i);
+    }
+    return value;
+}
+
+template <typename Field>
+void XmsRecordPut(uint8_t* at, Field value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &value, sizeof value);
+    } else {
+        for (size_t i = 0; i < sizeof value; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
 
 // ---- Interrupts -------------------------------------------------------------------
 // Where a real PC would take its pending interrupts. On this machine the

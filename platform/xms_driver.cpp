@@ -5,7 +5,6 @@
 // because 0 in a move record means conventional memory. Every move is
 // checked against its blocks before a single byte moves, and is refused as a
 // whole when a handle is not in use or a range leaves its block.
-#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -46,18 +45,6 @@ struct XmsState {
 };
 
 XmsState xms;
-
-// Record fields are little-endian; on a little-endian host each is one load.
-template <typename Field>
-Field ReadField(const uint8_t* at) {
-    Field value = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&value, at, sizeof value);
-    } else {
-        for (size_t i = 0; i < sizeof value; ++i) value |= static_cast<Field>(at[i]) << (8 * i);
-    }
-    return value;
-}
 
 bool HandleInUse(uint16_t handle) { return handle != 0 && handle < xms.slots.size() && xms.slots[handle].inUse; }
 
@@ -152,15 +139,15 @@ void MoveBytes(uint8_t* dest, const uint8_t* source, uint32_t length) {
 void XmsMove(XmsRegisters& registers) {
     const uint8_t* record = registers.si;
     if (record == nullptr) return Fail(registers, XMS_ERROR_INVALID_LENGTH);
-    auto length = ReadField<uint32_t>(record + XMS_MOVE_LENGTH);
-    auto sourceHandle = ReadField<uint16_t>(record + XMS_MOVE_SOURCE_HANDLE);
-    auto destHandle = ReadField<uint16_t>(record + XMS_MOVE_DEST_HANDLE);
+    auto length = XmsRecordGet<uint32_t>(record + XMS_MOVE_LENGTH);
+    auto sourceHandle = XmsRecordGet<uint16_t>(record + XMS_MOVE_SOURCE_HANDLE);
+    auto destHandle = XmsRecordGet<uint16_t>(record + XMS_MOVE_DEST_HANDLE);
     // Both sides are checked before a single byte moves.
-    uint8_t* source = MoveSide(sourceHandle, ReadField<uint64_t>(record + XMS_MOVE_SOURCE_OFFSET), length);
+    uint8_t* source = MoveSide(sourceHandle, XmsRecordGet<uint64_t>(record + XMS_MOVE_SOURCE_OFFSET), length);
     if (source == nullptr)
         return Fail(registers, MoveSideError(sourceHandle, XMS_ERROR_INVALID_SOURCE_HANDLE,
                                              XMS_ERROR_INVALID_SOURCE_OFFSET));
-    uint8_t* dest = MoveSide(destHandle, ReadField<uint64_t>(record + XMS_MOVE_DEST_OFFSET), length);
+    uint8_t* dest = MoveSide(destHandle, XmsRecordGet<uint64_t>(record + XMS_MOVE_DEST_OFFSET), length);
     if (dest == nullptr)
         return Fail(registers, MoveSideError(destHandle, XMS_ERROR_INVALID_DEST_HANDLE,
                                              XMS_ERROR_INVALID_DEST_OFFSET));

@@ -27,18 +27,6 @@ uint32_t FallbackUsedKb = 0;
 
 // ---- Helpers --------------------------------------------------------------------
 
-// A little-endian field of a move record, read whole on a little-endian host.
-template <typename Field>
-Field GetLe(const uint8_t* at) {
-    Field value = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&value, at, sizeof value);
-    } else {
-        for (size_t i = 0; i < sizeof value; ++i) value |= static_cast<Field>(at[i]) << (8 * i);
-    }
-    return value;
-}
-
 // True when a driver's entry point is known, detecting it on first use.
 bool XmsDriverReady() {
     if (XmsEntry == 0) XmsDetect();
@@ -135,20 +123,20 @@ void XmsMovePrepare(uint8_t* record, uint32_t length, XmsHandle sourceHandle,
     XmsDriverReady();
     // Between two host addresses no driver move is meant: such a run moves nothing.
     if (sourceHandle == 0 && destHandle == 0) length = 0;
-    XmsPutLe<uint32_t>(record + XMS_MOVE_LENGTH, length);
-    XmsPutLe<uint16_t>(record + XMS_MOVE_SOURCE_HANDLE, sourceHandle);
-    XmsPutLe<uint16_t>(record + XMS_MOVE_DEST_HANDLE, destHandle);
+    XmsRecordPut<uint32_t>(record + XMS_MOVE_LENGTH, length);
+    XmsRecordPut<uint16_t>(record + XMS_MOVE_SOURCE_HANDLE, sourceHandle);
+    XmsRecordPut<uint16_t>(record + XMS_MOVE_DEST_HANDLE, destHandle);
 }
 
 // The driver's move, on the fallback store: refused as a whole, or copied exactly.
 void XmsFallbackMove(const uint8_t* record) {
-    auto length = GetLe<uint32_t>(record + XMS_MOVE_LENGTH);
-    auto sourceHandle = GetLe<XmsHandle>(record + XMS_MOVE_SOURCE_HANDLE);
-    auto destHandle = GetLe<XmsHandle>(record + XMS_MOVE_DEST_HANDLE);
+    auto length = XmsRecordGet<uint32_t>(record + XMS_MOVE_LENGTH);
+    auto sourceHandle = XmsRecordGet<XmsHandle>(record + XMS_MOVE_SOURCE_HANDLE);
+    auto destHandle = XmsRecordGet<XmsHandle>(record + XMS_MOVE_DEST_HANDLE);
     if (sourceHandle == 0 && destHandle == 0) return;  // not a move into or out of a block
     const uint8_t* source =
-        FallbackSide(sourceHandle, GetLe<uint64_t>(record + XMS_MOVE_SOURCE_OFFSET), length);
-    uint8_t* dest = FallbackSide(destHandle, GetLe<uint64_t>(record + XMS_MOVE_DEST_OFFSET), length);
+        FallbackSide(sourceHandle, XmsRecordGet<uint64_t>(record + XMS_MOVE_SOURCE_OFFSET), length);
+    uint8_t* dest = FallbackSide(destHandle, XmsRecordGet<uint64_t>(record + XMS_MOVE_DEST_OFFSET), length);
     if (source == nullptr || dest == nullptr || length == 0) return;
     std::memmove(dest, source, length);
 }

@@ -26,7 +26,6 @@
 
 #include "platform/platform.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -67,16 +66,6 @@ void XmsCopy(XmsHandle sourceHandle, uint32_t sourceOffset, XmsHandle destHandle
 // Driver function 0Bh, move extended memory block.
 inline constexpr uint8_t XMS_FUNCTION_MOVE = 0x0B;
 
-// A little-endian field of a move record, stored whole on a little-endian host.
-template <typename Field>
-void XmsPutLe(uint8_t* at, Field value) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(at, &value, sizeof value);
-    } else {
-        for (size_t i = 0; i < sizeof value; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-    }
-}
-
 // The offset a record gives a conventional-memory side: the host address itself.
 inline uint64_t XmsHostAddress(const void* pointer) {
     return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer));
@@ -88,8 +77,8 @@ void XmsFallbackMove(const uint8_t* record);
 
 // Inline, since the slot rows make one each: a row then costs the driver's call alone.
 inline void XmsMoveAt(uint8_t* record, uint64_t sourceOffset, uint64_t destOffset) {
-    XmsPutLe<uint64_t>(record + XMS_MOVE_SOURCE_OFFSET, sourceOffset);
-    XmsPutLe<uint64_t>(record + XMS_MOVE_DEST_OFFSET, destOffset);
+    XmsRecordPut<uint64_t>(record + XMS_MOVE_SOURCE_OFFSET, sourceOffset);
+    XmsRecordPut<uint64_t>(record + XMS_MOVE_DEST_OFFSET, destOffset);
     if (XmsEntry == 0) return XmsFallbackMove(record);
     XmsRegisters registers{static_cast<uint16_t>(XMS_FUNCTION_MOVE << 8), 0, 0, record};
     XmsDriverCall(XmsEntry, registers);  // a refusal leaves the destination as it was

@@ -3,6 +3,7 @@
 #include "memo/memo.h"
 
 #include "platform/machine.h"
+#include "support/xms_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,6 @@
 #include <vector>
 
 namespace {
-
-void ResetMachine(bool driver = true, uint32_t poolKb = 64u * 1024, uint16_t handles = 128) {
-    MachineConfig config;
-    config.xmsPresent = driver;
-    config.xmsPoolKb = poolKb;
-    config.xmsHandles = handles;
-    MachineReset(config);
-    XmsResetState();
-}
 
 std::string BlockBytes(XmsHandle store, uint32_t offset, uint32_t length) {
     std::string bytes(length, '?');
@@ -37,13 +29,9 @@ std::vector<std::string> Lines(XmsHandle store) {
     return lines;
 }
 
-class LineStoreTest : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override { ResetMachine(GetParam()); }
-};
+using LineStoreTest = BothStoresTest;
 
-INSTANTIATE_TEST_SUITE_P(Store, LineStoreTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Driver" : "Fallback"; });
+INSTANTIATE_TEST_SUITE_P(Store, LineStoreTest, ::testing::Values(true, false), StoreName);
 
 TEST_P(LineStoreTest, CreationWritesTheHeaderAndClearsSlotsOneToCount) {
     XmsHandle store = LineStoreCreate(25, 7);

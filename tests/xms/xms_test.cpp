@@ -4,6 +4,7 @@
 
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "support/xms_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,6 @@
 #include <vector>
 
 namespace {
-
-void ResetMachine(bool driver, uint32_t poolKb = 64u * 1024, uint16_t handles = 128) {
-    MachineConfig config;
-    config.xmsPresent = driver;
-    config.xmsPoolKb = poolKb;
-    config.xmsHandles = handles;
-    MachineReset(config);
-    XmsResetState();
-}
 
 // The block reaches offset when a byte written there reads back.
 bool ByteInBlock(XmsHandle handle, uint32_t offset) {
@@ -37,13 +29,9 @@ std::vector<uint8_t> ReadBlock(XmsHandle handle, uint32_t length) {
     return bytes;
 }
 
-class XmsBothStores : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override { ResetMachine(GetParam()); }
-};
+using XmsBothStores = BothStoresTest;
 
-INSTANTIATE_TEST_SUITE_P(Store, XmsBothStores, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Driver" : "Fallback"; });
+INSTANTIATE_TEST_SUITE_P(Store, XmsBothStores, ::testing::Values(true, false), StoreName);
 
 TEST_P(XmsBothStores, AllocationIsOneKilobyteMoreThanTheWholeKilobytes) {
     struct Case {
