@@ -1,5 +1,7 @@
 // Creation of forms and controls, the stacking order and the captions.
-#include "core/core.h"
+#include "core/forms.h"
+#include "core/objects.h"
+#include "core/globals.h"
 
 #include <cstring>
 

@@ -1,5 +1,7 @@
 // The toolkit's shared globals and the return to program-start state.
-#include "core/core.h"
+#include "core/globals.h"
+#include "core/objects.h"
+#include "core/forms.h"
 
 namespace {
 // Program-start values, shared by the definitions and the reset so they cannot drift apart.

@@ -1,6 +1,9 @@
 // Input polling and event posting: one snapshot per pass, turned into event flags.
-#include "core/core.h"
+#include "core/objects.h"
+#include "core/globals.h"
+#include "core/input.h"
 #include "mouse/mouse.h"
+#include "pointer/pointer.h"
 #include "platform/platform.h"
 
 // ---- Helpers ------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The object table, property access and the per-pass clearing of events.
-#include "core/core.h"
+#include "core/objects.h"
+#include "core/forms.h"
 
 ObjectEntry ObjectTable[OBJECT_TABLE_ENTRIES];
 

@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "core/core.h"
+#include "core/objects.h"
+#include "core/forms.h"
 
 uint8_t DesktopRecord[DEMO_FORM_RECORD_BYTES];
 uint8_t ListFormRecord[DEMO_FORM_RECORD_BYTES];

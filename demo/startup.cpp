@@ -8,7 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "core/core.h"
+#include "core/forms.h"
+#include "core/globals.h"
 
 namespace {
 

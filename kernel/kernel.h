@@ -11,8 +11,7 @@
 //                                        |
 //                       SelectBank --> VbeSetWindow (platform)
 //
-// Builds on: platform.h (VBE window and display start, BIOS fonts, ports),
-// mouse.h (the pointer's hand-over when the displayed page changes).
+// Builds on: platform.h (VBE window and display start, BIOS fonts, ports).
 // State: GraphicsState, one record for the whole run.
 #pragma once
 
@@ -201,19 +200,14 @@ void PrintText(int16_t x, int16_t y, const std::string& text, ColourValue ink, C
 
 // ---- Display pages and auxiliary services --------------------------------------------------------
 // Page p starts at frame-buffer row p x YResolution.
-//
-// ShowPage hands a drawn pointer over to the new page through the pointer
-// module (mouse.h): CursorPageChangeBegin once DisplayStartX/Y name the new
-// page, before the adapter shows it; CursorPageChangeEnd after, when Begin
-// answered -1 (it waits for the retrace and erases the old page's pointer).
+// Showing a page (ShowPage) hands the pointer over, so it is the pointer's
+// (pointer/pointer.h).
 
 // Low byte as a signed number, clamped to 0 ... NumberOfImagePages.
 void SetActivePage(int16_t page);
 int16_t GetActivePage();
 // Pages beyond the first.
 int16_t GetPageCount();
-// Out-of-range pages and the page on display change nothing.
-void ShowPage(int16_t page);
 // Stored for programs that read it back: 4- and 8-byte stores leave the same pixels.
 void SetWideStores(int16_t flag);
 // -1 when the processor has 8-byte (MMX) stores, else 0.

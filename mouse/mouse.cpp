@@ -46,5 +46,4 @@ void MouseRemoveHandler() { MouseDriverSetHandler(0, MouseEventHandler); }
 void MouseResetState() {
     MouseState = {0, 0, 0};
     CursorShapeStale = 1;
-    CursorResetState();
 }

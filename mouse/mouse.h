@@ -1,25 +1,20 @@
-// The mouse: the three words the driver's event handler keeps, and the
-// software pointer drawn over the displayed page.
+// The mouse state: the three words the driver's event handler keeps.
 //
 // The mouse driver is only a source of position and buttons. The mode set
 // installs MouseEventHandler, which stores them; everything else in the
 // system reads the stored words and never asks the driver. The driver's own
-// pointer is never shown: the pointer is drawn by this module.
+// pointer is never shown: the software pointer (pointer/pointer.h) draws it.
 //
 //   driver --(event)--> MouseEventHandler --> MouseState --> MouseX/MouseY/MouseButtons
 //
-// The pointer is a 16 x 16 image drawn on the page being displayed, with
-// the pixels under it kept aside and put back before it is drawn elsewhere
-// or hidden, so nothing else ever repaints on its account. It moves only
-// when the main flow calls RefreshCursor, never at interrupt time.
+// Two modules, because the mode set needs the handler and the pointer needs
+// the kernel that the mode set drives: mouse/ (this: state and handler, below
+// the mode set) and pointer/ (the software pointer and the page hand-over,
+// above the kernel). Neither includes the other's header the wrong way:
+// pointer/ builds on mouse/, never the reverse.
 //
-//   ShowCursor:    background <-- GetImage (displayed page);  PutImage <-- cursor image (keyed)
-//   HideCursor:    PutImage <-- background
-//   ShowPage:      CursorPageChangeBegin (draw on the new page) ... CursorPageChangeEnd (erase the old)
-//
-// Builds on: platform.h (the mouse driver services, the retrace bit, the
-// interrupt point at each read of the words), kernel.h (GetImage, PutImage, the origin, key and translucency).
-// State: MouseState, CursorShapeStale, and the pointer's fields and images.
+// Builds on: platform.h (the mouse driver services, the interrupt point at
+// each read of the words). State: MouseState, CursorShapeStale.
 #pragma once
 
 #include <cstdint>
@@ -53,61 +48,7 @@ void MouseSetUpForMode(int16_t width, int16_t height);
 // Before leaving graphics: the driver stops calling the handler.
 void MouseRemoveHandler();
 
-// Back to the state at program start (words 0, shape stale, pointer not
-// drawn, arrow not built), for tests.
+// Back to the state at program start (words 0, shape stale), for tests; the
+// pointer's own state has CursorResetState.
 void MouseResetState();
 
-// ---- Software pointer ------------------------------------------------------------------
-
-inline constexpr int16_t CURSOR_SIZE = 16;  // pixels each way; the hot spot is the top-left pixel
-inline constexpr uint32_t CURSOR_PIXELS = 256;
-// Header words (15, 15) and room for 256 pixels of 4 bytes.
-inline constexpr uint32_t CURSOR_IMAGE_BYTES = 4 + CURSOR_PIXELS * 4;
-// The key the arrow marks its transparent pixels with, in every pixel format.
-inline constexpr int32_t CURSOR_DEFAULT_KEY = 0xFF;
-
-extern int16_t CursorDrawn;  // 1 while the pointer's image is in the frame buffer
-extern int16_t CursorAtX;    // where it was last drawn: the background belongs there
-extern int16_t CursorAtY;
-extern int32_t CursorKeyColour;  // raw pixel value of the cursor image's transparent pixels
-
-// The three images, in the kernel's image layout and the screen's pixel format.
-struct CursorImages {
-    uint8_t cursor[CURSOR_IMAGE_BYTES];      // the pointer's own pixels
-    uint8_t background[CURSOR_IMAGE_BYTES];  // the screen under it where it is drawn
-    uint8_t spare[CURSOR_IMAGE_BYTES];       // the old page's background while the displayed page changes
-};
-extern CursorImages CursorBuffer;
-
-// Takes the driver's position, builds the arrow after a mode set, draws the
-// pointer unless it is drawn already (a drawn pointer is not moved here).
-void ShowCursor();
-// Puts the background back if the pointer is drawn.
-void HideCursor();
-// Moves a drawn pointer to the stored position if that changed; no driver call.
-void RefreshCursor();
-// Moves the driver's position and the stored one; a drawn pointer is drawn there.
-void SetMousePosition(int16_t x, int16_t y);
-// Limits the driver's position to the rectangle, corners in either order.
-void SetMouseRange(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-// Mickeys per 8 pixels each way; the double-speed threshold is always 64.
-void SetMouseSensitivity(int16_t horizontal, int16_t vertical);
-// Stored as given: a raw pixel value, not converted to the pixel format.
-void SetCursorKeyColour(int32_t value);
-// Replaces the pointer's image with 256 pixels (16 rows of 16, top row
-// first) in the screen's pixel format: 256 x BytesPerPixel bytes are read.
-// The pointer is shown afterwards; the next mode set brings the arrow back.
-void SetCursorShape(const uint8_t* pixels);
-
-// The hand-over ShowPage performs, once the display start names the new
-// page and before the adapter shows it. When the pointer is drawn: keeps
-// the old page's background aside, draws the pointer on the new page and
-// answers -1; otherwise 0.
-int16_t CursorPageChangeBegin(uint16_t oldStartX, uint16_t oldStartY);
-// After the adapter shows the new page, only when Begin answered -1: waits
-// for the next vertical retrace, then erases the pointer from the old page
-// and restores the kernel's origin, key and translucency.
-void CursorPageChangeEnd();
-
-// The pointer's part of MouseResetState.
-void CursorResetState();

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/core.h"
+#include "core/objects.h"
+#include "core/forms.h"
+#include "core/globals.h"
 
 namespace {
 

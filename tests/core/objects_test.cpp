@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/core.h"
+#include "core/objects.h"
+#include "core/forms.h"
+#include "core/globals.h"
 
 namespace {
 

@@ -10,7 +10,9 @@
 #include <iostream>
 #include <string>
 
-#include "core/core.h"
+#include "core/objects.h"
+#include "core/forms.h"
+#include "core/globals.h"
 #include "demo/demo.h"
 #include "support/child_process.h"
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
+#include "core/objects.h"
+#include "core/forms.h"
+#include "core/globals.h"
 #include "demo/demo.h"
 
 namespace {

@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
-#include "kernel/kernel.h"
+#include "core/objects.h"
+#include "core/forms.h"
+#include "core/globals.h"
+#include "core/input.h"
 #include "mouse/mouse.h"
+#include "pointer/pointer.h"
+#include "kernel/kernel.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
@@ -54,6 +58,7 @@ protected:
         MachineReset(config);
         KernelReset();
         MouseResetState();
+        CursorResetState();
         CoreReset();
         CreateObjectTables();
         CreateForm(desktop, -1, 0, 0, 640, 480, "Desktop");

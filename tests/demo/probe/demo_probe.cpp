@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/core.h"
+#include "core/objects.h"
+#include "core/forms.h"
+#include "core/globals.h"
 #include "demo/demo.h"
 #include "platform/machine.h"
 

@@ -1,4 +1,4 @@
-// The object model and the toolkit's shared state.
+// The object model: handles, the property map, the object table and property access.
 //
 // Every form and control is an object: a property record of bytes that the
 // application owns, entered once in the global ObjectTable and from then on
@@ -9,22 +9,21 @@
 // (the Record... helpers below do that safely).
 //
 //   application record (bytes) <-- ObjectTable[handle] <-- GetProp(handle, PR_...)
-//   CaptionTable[handle]: the object's text      FormList: stacking order of forms
 //
 // Every access is bounded by the record size given at registration: an offset
 // that would leave the record reads 0 and ignores writes, as does handle 0, a
 // handle outside 0 to 100, or a handle never registered. Offsets need not be
 // even; the property map only uses even ones.
 //
-// Builds on: nothing for the object model; each later section names what it
-// builds on. State: ObjectTable, CaptionTable, FormList, and the shared
-// globals (focus, active form, repaint flag, screen metrics, default
-// colours). CoreReset returns all of it to program start.
+// The core's headers, one per seam: objects.h (this), forms.h (type codes,
+// captions, stacking order, creation), globals.h (the shared globals and
+// CoreReset), input.h (polling and posting).
+//
+// Builds on: nothing. State: ObjectTable.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 // ---- Handles and table sizes ----------------------------------------------------
 
@@ -122,57 +121,6 @@ inline constexpr size_t TEXTBOX_RECORD_MIN_BYTES = 94;  // creation writes 32 bi
 inline constexpr size_t LISTBOX_RECORD_MIN_BYTES = 102;
 inline constexpr size_t SCROLLBAR_RECORD_MIN_BYTES = 86;
 
-// ---- Type codes and style bits ----------------------------------------------------
-
-inline constexpr int16_t OT_FORM = 1;
-inline constexpr int16_t OT_BUTTON = 2;
-inline constexpr int16_t OT_LABEL = 3;
-inline constexpr int16_t OT_CHECKBOX = 4;
-inline constexpr int16_t OT_OPTIONBOX = 5;
-inline constexpr int16_t OT_TEXTBOX = 6;
-inline constexpr int16_t OT_LISTBOX = 7;
-inline constexpr int16_t OT_SCROLLBAR = 8;
-
-// Form style bits (PR_STYLE of forms).
-inline constexpr int16_t FS_NOCLOSE = 1;
-inline constexpr int16_t FS_NOMINIMIZE = 8;
-inline constexpr int16_t FS_NOMAXIMIZE = 16;
-inline constexpr int16_t FS_NOMOVE = 32;
-inline constexpr int16_t FS_NORESIZE = 64;
-// The desktop keeps only its close button.
-inline constexpr int16_t FS_DESKTOP = FS_NOMINIMIZE + FS_NOMAXIMIZE + FS_NOMOVE + FS_NORESIZE;
-
-// Control style bits (PR_STYLE of buttons, labels, check and option boxes).
-inline constexpr int16_t CS_CENTRE = 1;   // caption centred, else left-aligned
-inline constexpr int16_t CS_NOFRAME = 4;  // labels, check and option boxes: no bevelled box
-
-// Window states (PR_WINSTATE).
-inline constexpr int16_t WS_NORMAL = 0;
-inline constexpr int16_t WS_MINIMIZED = 1;
-inline constexpr int16_t WS_MAXIMIZED = 2;
-
-// ---- Shared globals -----------------------------------------------------------------
-// Colours are colour values (red in bits 16-23, green 8-15, blue 0-7; in
-// 8-bit modes the palette index). Creation copies the current default colours
-// into each record, so changing them later leaves existing objects alone.
-
-extern ObjectHandle FocusHandle;  // focused object, 0 at start; changed only by the dispatcher
-extern ObjectHandle ActiveForm;   // the active form, 0 when none
-extern int16_t RepaintPending;    // non-zero once something was marked for repainting
-extern int16_t ScreenWidth;       // graphics screen size in pixels, set by the application
-extern int16_t ScreenHeight;
-extern int16_t TitleHeight;       // every form's title bar height in pixels (20)
-extern int16_t ColourDepth;       // bits per pixel asked of the mode search (32)
-
-extern ColourValue ColourFace;         // default face of forms and controls
-extern ColourValue ColourHighlight;    // light bevel edge
-extern ColourValue ColourShadow;       // dark bevel edge
-extern ColourValue ColourActiveTitle;  // title bar of the active form
-extern ColourValue ColourFieldFace;    // face of text and list boxes
-extern ColourValue ColourGlyph;        // glyph colour; never assigned, stays 0
-
-// Every table and global of the core back to its state at program start.
-void CoreReset();
 
 // ---- Object table -------------------------------------------------------------------
 
@@ -184,8 +132,6 @@ struct ObjectEntry {
 
 extern ObjectEntry ObjectTable[OBJECT_TABLE_ENTRIES];
 
-// The three toolkit tables (object table, captions, form list) emptied.
-void CreateObjectTables();
 // The lowest handle 1 to 100 not in use; 0 when all are taken.
 ObjectHandle FindFreeHandle();
 // Enters the record under the lowest free handle and writes that handle to its
@@ -232,73 +178,3 @@ template <size_t N>
 void RecordSetPropLong(uint8_t (&record)[N], int16_t offset, int32_t value) {
     RecordSetPropLong(record, N, offset, value);
 }
-
-// ---- Forms and controls ----------------------------------------------------------------
-
-// Text of every object by handle: a form's title, the text drawn on a button,
-// label, check or option box. The application may replace entries at any time.
-extern std::string CaptionTable[OBJECT_TABLE_ENTRIES];
-// Stacking order of the forms: a prefix of handles from entry 0 (the desktop)
-// to the topmost form, then zeros.
-extern ObjectHandle FormList[OBJECT_TABLE_ENTRIES];
-
-// The caption entry of a handle; a handle outside 0 to 100 gives entry 0.
-std::string& CaptionOf(ObjectHandle handle);
-
-// Both creations first clear the whole record, so every property they do not
-// set reads 0 even when the record was used before. The new handle is left in
-// the record's PR_HANDLE (0 when the table is full: the object is inert).
-
-// Registers a form and puts it on top of the FormList. The first object
-// registered (handle 1) becomes the desktop: the whole screen, maximized, no
-// parent, no colours, the geometry arguments ignored.
-void CreateForm(uint8_t* record, size_t sizeBytes, int16_t visible, int16_t left, int16_t top,
-                int16_t width, int16_t height, const std::string& caption);
-template <size_t N>
-void CreateForm(uint8_t (&record)[N], int16_t visible, int16_t left, int16_t top, int16_t width,
-                int16_t height, const std::string& caption) {
-    CreateForm(record, N, visible, left, top, width, height, caption);
-}
-
-// Registers a control of the given OT_ type under a registered parent record
-// (form or control); left and top are relative to the parent's client origin.
-// A parent record that is not in the table gives parent handle 0.
-void CreateControl(uint8_t* record, size_t sizeBytes, const uint8_t* parentRecord, int16_t type,
-                   int16_t visible, int16_t left, int16_t top, int16_t width, int16_t height,
-                   const std::string& caption);
-template <size_t N>
-void CreateControl(uint8_t (&record)[N], const uint8_t* parentRecord, int16_t type, int16_t visible,
-                   int16_t left, int16_t top, int16_t width, int16_t height,
-                   const std::string& caption) {
-    CreateControl(record, N, parentRecord, type, visible, left, top, width, height, caption);
-}
-
-// ---- Input polling and event posting -------------------------------------------------
-// Once per pass of the event loop PollInput moves the pointer and takes a
-// snapshot of the mouse words and the keyboard's port 60h; after HitTest,
-// PostInputEvents compares it with the previous pass and sets event flags
-// (-1) on the object under the mouse, or on the focused object when a key
-// event happened. There are no queues: the previous pass is the only history.
-// The snapshot and KeyText belong to the event loop, passed by reference.
-// Builds on: mouse.h (RefreshCursor, the mouse words), platform.h (port 60h,
-// the BIOS keyboard read). State: none of its own.
-
-// Port bytes 1 to this count as a key going down or held; any byte above,
-// break codes and the make codes 84 to 127 alike, as a key coming up.
-inline constexpr int16_t KEY_SCAN_LAST_DOWN = 83;
-// Buffer reads on a key press; the last text that is not empty is kept.
-inline constexpr int KEY_READS_ON_PRESS = 10;
-
-// RefreshCursor, then the last snapshot becomes the previous one and a new one is taken.
-void PollInput(int16_t& inputX, int16_t& lastX, int16_t& inputY, int16_t& lastY, int16_t& inputButtons,
-               int16_t& lastButtons, int16_t& inputScan, int16_t& lastScan);
-// Sets this pass's event flags. A key event moves eventTarget to the focused
-// object; eventTarget 0 posts nothing and leaves the keyboard buffer alone.
-// keyText is never empty afterwards (a single zero byte at the least).
-void PostInputEvents(ObjectHandle& eventTarget, int16_t& inputX, int16_t& lastX, int16_t& inputY,
-                     int16_t& lastY, int16_t& inputButtons, int16_t& lastButtons, int16_t& inputScan,
-                     int16_t& lastScan, std::string& keyText);
-// One keystroke from the BIOS type-ahead buffer, never waiting: empty when
-// none waits, one byte (the CP437 character) for a key that has one, else a
-// zero byte followed by the scan code.
-std::string ReadKey();

@@ -4,6 +4,7 @@
 
 #include "kernel/kernel.h"
 #include "mouse/mouse.h"
+#include "pointer/pointer.h"
 #include "platform/platform.h"
 
 // ---- State ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "kernel/kernel.h"
 #include "mouse/mouse.h"
+#include "pointer/pointer.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "svga/svga.h"
@@ -22,6 +23,7 @@ struct PointerScreen {
         MachineReset(config);
         KernelReset();
         MouseResetState();
+        CursorResetState();
         SvgaResetState();
         width = w;
         height = h;

@@ -1,11 +1,10 @@
 // Showing a page, and handing the software pointer over to it.
 //
-// Kept apart from the other page services: it is the kernel's one call into
-// the pointer module, and a program that never shows another page does not
-// link it.
+// Apart from the pointer's drawing: a program that never shows another page
+// does not link it.
 #include "kernel/kernel.h"
-#include "mouse/mouse.h"
 #include "platform/platform.h"
+#include "pointer/pointer.h"
 
 void ShowPage(int16_t page) {
     const int16_t pages = ReadLe8(GraphicsState.ModeInfo, MI_NUMBER_OF_IMAGE_PAGES);

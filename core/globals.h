@@ -1,0 +1,33 @@
+// The toolkit's shared globals: focus, active form, repaint flag, screen
+// metrics, default colours.
+//
+// Builds on: objects.h (handles, colour values). State: the globals below;
+// CoreReset returns them and the object model's tables to program start.
+#pragma once
+
+#include <cstdint>
+
+#include "core/objects.h"
+
+// ---- Shared globals -----------------------------------------------------------------
+// Colours are colour values (red in bits 16-23, green 8-15, blue 0-7; in
+// 8-bit modes the palette index). Creation copies the current default colours
+// into each record, so changing them later leaves existing objects alone.
+
+extern ObjectHandle FocusHandle;  // focused object, 0 at start; changed only by the dispatcher
+extern ObjectHandle ActiveForm;   // the active form, 0 when none
+extern int16_t RepaintPending;    // non-zero once something was marked for repainting
+extern int16_t ScreenWidth;       // graphics screen size in pixels, set by the application
+extern int16_t ScreenHeight;
+extern int16_t TitleHeight;       // every form's title bar height in pixels (20)
+extern int16_t ColourDepth;       // bits per pixel asked of the mode search (32)
+
+extern ColourValue ColourFace;         // default face of forms and controls
+extern ColourValue ColourHighlight;    // light bevel edge
+extern ColourValue ColourShadow;       // dark bevel edge
+extern ColourValue ColourActiveTitle;  // title bar of the active form
+extern ColourValue ColourFieldFace;    // face of text and list boxes
+extern ColourValue ColourGlyph;        // glyph colour; never assigned, stays 0
+
+// Every table and global of the core back to its state at program start.
+void CoreReset();
