@@ -1,6 +1,7 @@
 // The object table, property access and the per-pass clearing of events.
 #include "core/objects.h"
 #include "core/forms.h"
+#include "guest/layout.h"
 
 ObjectEntry ObjectTable[OBJECT_TABLE_ENTRIES];
 
@@ -28,29 +29,22 @@ bool FitsInRecord(size_t sizeBytes, int16_t offset, size_t widthBytes) {
 
 int16_t RecordGetProp(const uint8_t* record, size_t sizeBytes, int16_t offset) {
     if (record == nullptr || !FitsInRecord(sizeBytes, offset, 2)) return 0;
-    const uint8_t* p = record + offset;
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+    return static_cast<int16_t>(ReadLe16(record, static_cast<uint32_t>(offset)));
 }
 
 void RecordSetProp(uint8_t* record, size_t sizeBytes, int16_t offset, int16_t value) {
     if (record == nullptr || !FitsInRecord(sizeBytes, offset, 2)) return;
-    const auto bits = static_cast<uint16_t>(value);
-    record[offset] = static_cast<uint8_t>(bits & 0xFF);
-    record[offset + 1] = static_cast<uint8_t>(bits >> 8);
+    WriteLe16(record, static_cast<uint32_t>(offset), static_cast<uint16_t>(value));
 }
 
 int32_t RecordGetPropLong(const uint8_t* record, size_t sizeBytes, int16_t offset) {
     if (record == nullptr || !FitsInRecord(sizeBytes, offset, 4)) return 0;
-    const uint8_t* p = record + offset;
-    const uint32_t bits = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-    return static_cast<int32_t>(bits);
+    return static_cast<int32_t>(ReadLe32(record, static_cast<uint32_t>(offset)));
 }
 
 void RecordSetPropLong(uint8_t* record, size_t sizeBytes, int16_t offset, int32_t value) {
     if (record == nullptr || !FitsInRecord(sizeBytes, offset, 4)) return;
-    const auto bits = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) record[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
+    WriteLe32(record, static_cast<uint32_t>(offset), static_cast<uint32_t>(value));
 }
 
 // ---- Object table ------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // pixel by pixel.
 #include <cstdlib>
 
+#include "guest/layout.h"
 #include "kernel/frame.h"
 #include "kernel/kernel.h"
 

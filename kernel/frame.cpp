@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kernel/frame.h"
+#include "guest/layout.h"
 #include "kernel/kernel.h"
 #include "platform/platform.h"
 

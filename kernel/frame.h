@@ -18,6 +18,7 @@
 #include <cwchar>
 #include <type_traits>
 
+#include "guest/layout.h"
 #include "kernel/kernel.h"
 #include "platform/platform.h"
 

@@ -5,6 +5,7 @@
 // bounded by it (or by the row buffer's (|x2 - x1| + 1) x BytesPerPixel).
 #include <cstring>
 
+#include "guest/layout.h"
 #include "kernel/frame.h"
 #include "kernel/kernel.h"
 

@@ -11,7 +11,8 @@
 //                                        |
 //                       SelectBank --> VbeSetWindow (platform)
 //
-// Builds on: platform.h (VBE window and display start, BIOS fonts, ports).
+// Builds on: platform.h (VBE window and display start, BIOS fonts, ports),
+// layout.h (the VBE blocks it keeps, little-endian words).
 // State: GraphicsState, one record for the whole run.
 #pragma once
 
@@ -19,51 +20,7 @@
 #include <string>
 #include <vector>
 
-// ---- VBE information blocks -------------------------------------------------------
-// The two blocks are kept as the BIOS lays them out and read at these byte
-// offsets, little-endian; no host struct is ever laid over them.
-
-inline constexpr uint32_t VBE_INFO_BYTES = 256;
-
-// Controller information (VBE 00h).
-inline constexpr uint32_t CI_SIGNATURE = 0;     // 4 bytes, "VESA" when present
-inline constexpr uint32_t CI_VERSION = 4;       // word
-inline constexpr uint32_t CI_TOTAL_MEMORY = 18; // word, 64 KB units
-
-// Mode information (VBE 01h).
-inline constexpr uint32_t MI_MODE_ATTRIBUTES = 0;      // word
-inline constexpr uint32_t MI_WIN_GRANULARITY = 4;      // word, KB
-inline constexpr uint32_t MI_WIN_SIZE = 6;             // word, KB
-inline constexpr uint32_t MI_BYTES_PER_SCAN_LINE = 16; // word
-inline constexpr uint32_t MI_X_RESOLUTION = 18;        // word
-inline constexpr uint32_t MI_Y_RESOLUTION = 20;        // word
-inline constexpr uint32_t MI_BITS_PER_PIXEL = 25;      // byte
-inline constexpr uint32_t MI_MEMORY_MODEL = 27;        // byte
-inline constexpr uint32_t MI_NUMBER_OF_IMAGE_PAGES = 29; // byte
-inline constexpr uint32_t MI_RED_MASK_SIZE = 31;       // byte
-inline constexpr uint32_t MI_RED_FIELD_POSITION = 32;  // byte
-inline constexpr uint32_t MI_GREEN_MASK_SIZE = 33;     // byte
-inline constexpr uint32_t MI_GREEN_FIELD_POSITION = 34; // byte
-inline constexpr uint32_t MI_BLUE_MASK_SIZE = 35;      // byte
-inline constexpr uint32_t MI_BLUE_FIELD_POSITION = 36; // byte
-
-inline uint8_t ReadLe8(const uint8_t* block, uint32_t offset) { return block[offset]; }
-inline uint16_t ReadLe16(const uint8_t* block, uint32_t offset) {
-    return static_cast<uint16_t>(block[offset] | (block[offset + 1] << 8));
-}
-inline uint32_t ReadLe32(const uint8_t* block, uint32_t offset) {
-    return static_cast<uint32_t>(ReadLe16(block, offset)) |
-           (static_cast<uint32_t>(ReadLe16(block, offset + 2)) << 16);
-}
-inline void WriteLe8(uint8_t* block, uint32_t offset, uint8_t value) { block[offset] = value; }
-inline void WriteLe16(uint8_t* block, uint32_t offset, uint16_t value) {
-    block[offset] = static_cast<uint8_t>(value);
-    block[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-inline void WriteLe32(uint8_t* block, uint32_t offset, uint32_t value) {
-    WriteLe16(block, offset, static_cast<uint16_t>(value));
-    WriteLe16(block, offset + 2, static_cast<uint16_t>(value >> 16));
-}
+#include "guest/layout.h"
 
 // ---- Colours and pixel formats -------------------------------------------------------
 
@@ -88,8 +45,8 @@ inline constexpr uint32_t BLEND_TABLE_BYTES = 256 * 256;
 // ---- The kernel's state -----------------------------------------------------------------
 
 struct GraphicsRecord {
-    uint8_t ControllerInfo[VBE_INFO_BYTES];  // VBE 00h block; signature "ASEV" until a VBE answers
-    uint8_t ModeInfo[VBE_INFO_BYTES];        // VBE 01h block of the current mode
+    uint8_t ControllerInfo[VBE_BLOCK_BYTES];  // VBE 00h block; signature "ASEV" until a VBE answers
+    uint8_t ModeInfo[VBE_BLOCK_BYTES];        // VBE 01h block of the current mode
     int16_t BytesPerPixel;                   // 1, 2, 3 or 4
     uint8_t PixelShift;                      // 0, 1 or 2: x shifted by it (plus x in 24 bits)
     // The 15- and 16-bit layouts share BytesPerPixel and PixelShift, so the

@@ -1,5 +1,6 @@
 // Display pages for drawing, and the kernel's small services: the 8-byte
 // store switch and processor test, timer channel 2, a 16-bit rotate.
+#include "guest/layout.h"
 #include "kernel/frame.h"
 #include "kernel/kernel.h"
 #include "platform/platform.h"

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "guest/layout.h"
+
 namespace {
 
 // A failed creation leaves a placeholder block of this size behind and tries again.
@@ -23,11 +25,12 @@ uint32_t LineStoreSlotOffset(int32_t index, int32_t width) {
 int16_t LineStoreReadWord(XmsHandle store, uint32_t offset) {
     uint8_t bytes[2] = {0, 0};  // stays 0 when the read is refused (handle 0)
     XmsRead(store, bytes, 2, offset);
-    return static_cast<int16_t>(bytes[0] | bytes[1] << 8);
+    return static_cast<int16_t>(ReadLe16(bytes, 0));
 }
 
 void LineStoreWriteWord(XmsHandle store, uint32_t offset, int16_t value) {
-    uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+    uint8_t bytes[2];
+    WriteLe16(bytes, 0, static_cast<uint16_t>(value));
     XmsWrite(store, bytes, 2, offset);
 }
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/layout.h"
+
 // ---- Configuration ------------------------------------------------------------
 
 // One entry of the adapter's mode table. Mask sizes and positions as the VBE
@@ -18,17 +20,13 @@ struct MachineMode {
     uint16_t width;
     uint16_t height;
     uint8_t bitsPerPixel;
-    uint8_t memoryModel;  // 3 planar, 4 packed pixel, 6 direct colour
+    uint8_t memoryModel;  // a MEMORY_MODEL_ value
     uint8_t redSize, redPosition;
     uint8_t greenSize, greenPosition;
     uint8_t blueSize, bluePosition;
     uint8_t reservedSize, reservedPosition;
     uint16_t bytesPerScanLine;  // 0: width x bytes per pixel (planar: width / 8)
 };
-
-inline constexpr uint16_t MEMORY_MODEL_PLANAR = 3;
-inline constexpr uint16_t MEMORY_MODEL_PACKED = 4;
-inline constexpr uint16_t MEMORY_MODEL_DIRECT = 6;
 
 struct MachineConfig {
     bool vbePresent = true;

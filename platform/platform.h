@@ -11,19 +11,18 @@
 //                                     |
 //                                  host.h  (headless script or SDL window)
 //
-// Builds on: nothing. State: the devices of machine.h.
+// Builds on: layout.h (the VBE blocks, little-endian words). State: the devices of machine.h.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+
+#include "guest/layout.h"
 
 // ---- Video BIOS, INT 10h ----------------------------------------------------
 // VBE calls return AX: 004Fh when the function is supported and succeeded.
 
 inline constexpr uint16_t VBE_OK = 0x004F;
-inline constexpr uint32_t VBE_BLOCK_BYTES = 256;
 
 // 4F00h: fills the 256-byte controller information block (signature "VESA",
 // version, TotalMemory at offset 18). Without a VBE the block is left as it was.
@@ -139,35 +138,13 @@ void XmsDriverCall(uint32_t entry, XmsRegisters& registers);
 // 32-bit segment:offset addresses for conventional memory (handle 0); a
 // segment:offset cannot name a host address, so here both offset fields are
 // widened to 64 bits: for a block, the byte offset; for handle 0, the host
-// address of the conventional buffer. All fields little-endian, packed.
+// address of the conventional buffer. All fields little-endian (layout.h), packed.
 inline constexpr uint32_t XMS_MOVE_LENGTH = 0;         // 32 bits
 inline constexpr uint32_t XMS_MOVE_SOURCE_HANDLE = 4;  // 16 bits
 inline constexpr uint32_t XMS_MOVE_SOURCE_OFFSET = 6;  // 64 bits
 inline constexpr uint32_t XMS_MOVE_DEST_HANDLE = 14;   // 16 bits
 inline constexpr uint32_t XMS_MOVE_DEST_OFFSET = 16;   // 64 bits
 inline constexpr uint32_t XMS_MOVE_RECORD_BYTES = 24;
-
-// One field of a move record, little-endian whatever the host; on a
-// little-endian host a single load or store, as the driver reads one per row.
-template <typename Field>
-Field XmsRecordGet(const uint8_t* at) {
-    Field value = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&value, at, sizeof value);
-    } else {
-        for (size_t i = 0; i < sizeof value; ++i) value |= static_cast<Field>(at[i]) << (8 * i);
-    }
-    return value;
-}
-
-template <typename Field>
-void XmsRecordPut(uint8_t* at, Field value) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(at, &value, sizeof value);
-    } else {
-        for (size_t i = 0; i < sizeof value; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-    }
-}
 
 // ---- Interrupts -------------------------------------------------------------------
 // Where a real PC would take its pending interrupts. On this machine the

@@ -9,6 +9,7 @@
 // with an 8-bit reserved byte on top for 32.
 #include <cstring>
 
+#include "guest/layout.h"
 #include "platform/devices.h"
 #include "platform/machine.h"
 
@@ -49,16 +50,6 @@ constexpr uint16_t MODE_ATTRIBUTES = 0x001B;
 // Window attributes: exists, readable, writable.
 constexpr uint8_t WINDOW_ATTRIBUTES = 0x07;
 constexpr uint16_t WINDOW_SEGMENT = 0xA000;
-
-void PutWord(uint8_t* block, int offset, uint16_t value) {
-    block[offset] = static_cast<uint8_t>(value);
-    block[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void PutDword(uint8_t* block, int offset, uint32_t value) {
-    PutWord(block, offset, static_cast<uint16_t>(value));
-    PutWord(block, offset + 2, static_cast<uint16_t>(value >> 16));
-}
 
 int StandardNumber(uint16_t width, uint16_t height, uint8_t bits) {
     for (const StandardMode& mode : STANDARD_MODES) {
@@ -150,57 +141,58 @@ uint64_t VideoModePageBytes(const MachineMode& mode) {
 }
 
 void VideoFillControllerInfo(uint32_t videoMemoryBytes, uint8_t* block) {
-    std::memset(block, 0, 256);
-    std::memcpy(block, "VESA", 4);
-    PutWord(block, 4, 0x0200);
+    std::memset(block, 0, VBE_BLOCK_BYTES);
+    std::memcpy(block + CI_SIGNATURE, "VESA", 4);
+    WriteLe16(block, CI_VERSION, 0x0200);
     // The far pointers name a ROM area of the adapter that nothing here reads:
     // the toolkit probes mode numbers instead of walking the list.
-    PutDword(block, 6, 0xC0000000u);   // OEM string at C000:0000
-    PutDword(block, 10, 0);            // capabilities: fixed 6-bit DAC, VGA compatible
-    PutDword(block, 14, 0xC0000100u);  // mode list at C000:0100
+    WriteLe32(block, CI_OEM_STRING, 0xC0000000u);  // C000:0000
+    WriteLe32(block, CI_CAPABILITIES, 0);          // fixed 6-bit DAC, VGA compatible
+    WriteLe32(block, CI_MODE_LIST, 0xC0000100u);   // C000:0100
     uint32_t units = videoMemoryBytes / 65536u;
-    PutWord(block, 18, static_cast<uint16_t>(units > 0xFFFF ? 0xFFFF : units));
+    WriteLe16(block, CI_TOTAL_MEMORY, static_cast<uint16_t>(units > 0xFFFF ? 0xFFFF : units));
 }
 
 // Fields at the offsets of the VBE mode information block; everything the
 // toolkit does not read is still filled the way a VBE 2.0 adapter fills it.
 void VideoFillModeInfo(const MachineMode& mode, uint16_t granularityKb, uint32_t videoMemoryBytes,
                        uint8_t* block) {
-    std::memset(block, 0, 256);
+    std::memset(block, 0, VBE_BLOCK_BYTES);
     uint16_t bytesPerLine = VideoModeBytesPerLine(mode);
     uint64_t pageBytes = VideoModePageBytes(mode);
     uint64_t pages = pageBytes == 0 ? 1 : videoMemoryBytes / pageBytes;
     uint64_t imagePages = pages == 0 ? 0 : pages - 1;
     if (imagePages > 255) imagePages = 255;
 
-    PutWord(block, 0, MODE_ATTRIBUTES);
-    block[2] = WINDOW_ATTRIBUTES;
-    block[3] = WINDOW_ATTRIBUTES;
-    PutWord(block, 4, granularityKb);
-    PutWord(block, 6, 64);
-    PutWord(block, 8, WINDOW_SEGMENT);
-    PutWord(block, 10, WINDOW_SEGMENT);
-    // WinFuncPtr (12) stays 0: there is no far-call window function.
-    PutWord(block, 16, bytesPerLine);
-    PutWord(block, 18, mode.width);
-    PutWord(block, 20, mode.height);
-    block[22] = 8;   // XCharSize
-    block[23] = 16;  // YCharSize
-    block[24] = mode.bitsPerPixel == 4 ? 4 : 1;
-    block[25] = mode.bitsPerPixel;
-    block[26] = 1;  // NumberOfBanks
-    block[27] = mode.memoryModel;
-    block[28] = 0;  // BankSize
-    block[29] = static_cast<uint8_t>(imagePages);
-    block[30] = 1;  // reserved, 1 as the standard asks
-    block[31] = mode.redSize;
-    block[32] = mode.redPosition;
-    block[33] = mode.greenSize;
-    block[34] = mode.greenPosition;
-    block[35] = mode.blueSize;
-    block[36] = mode.bluePosition;
-    block[37] = mode.reservedSize;
-    block[38] = mode.reservedPosition;
-    block[39] = 0;  // DirectColorModeInfo: fixed colour ramp, reserved bits not usable
-    // PhysBasePtr (40) stays 0: no linear frame buffer is offered, only the window.
+    WriteLe16(block, MI_MODE_ATTRIBUTES, MODE_ATTRIBUTES);
+    WriteLe8(block, MI_WIN_A_ATTRIBUTES, WINDOW_ATTRIBUTES);
+    WriteLe8(block, MI_WIN_B_ATTRIBUTES, WINDOW_ATTRIBUTES);
+    WriteLe16(block, MI_WIN_GRANULARITY, granularityKb);
+    WriteLe16(block, MI_WIN_SIZE, 64);
+    WriteLe16(block, MI_WIN_A_SEGMENT, WINDOW_SEGMENT);
+    WriteLe16(block, MI_WIN_B_SEGMENT, WINDOW_SEGMENT);
+    // MI_WIN_FUNC_PTR stays 0: there is no far-call window function.
+    WriteLe16(block, MI_BYTES_PER_SCAN_LINE, bytesPerLine);
+    WriteLe16(block, MI_X_RESOLUTION, mode.width);
+    WriteLe16(block, MI_Y_RESOLUTION, mode.height);
+    WriteLe8(block, MI_X_CHAR_SIZE, 8);
+    WriteLe8(block, MI_Y_CHAR_SIZE, 16);
+    WriteLe8(block, MI_NUMBER_OF_PLANES, mode.bitsPerPixel == 4 ? 4 : 1);
+    WriteLe8(block, MI_BITS_PER_PIXEL, mode.bitsPerPixel);
+    WriteLe8(block, MI_NUMBER_OF_BANKS, 1);
+    WriteLe8(block, MI_MEMORY_MODEL, mode.memoryModel);
+    WriteLe8(block, MI_BANK_SIZE, 0);
+    WriteLe8(block, MI_NUMBER_OF_IMAGE_PAGES, static_cast<uint8_t>(imagePages));
+    WriteLe8(block, MI_RESERVED, 1);  // 1 as the standard asks
+    WriteLe8(block, MI_RED_MASK_SIZE, mode.redSize);
+    WriteLe8(block, MI_RED_FIELD_POSITION, mode.redPosition);
+    WriteLe8(block, MI_GREEN_MASK_SIZE, mode.greenSize);
+    WriteLe8(block, MI_GREEN_FIELD_POSITION, mode.greenPosition);
+    WriteLe8(block, MI_BLUE_MASK_SIZE, mode.blueSize);
+    WriteLe8(block, MI_BLUE_FIELD_POSITION, mode.bluePosition);
+    WriteLe8(block, MI_RSVD_MASK_SIZE, mode.reservedSize);
+    WriteLe8(block, MI_RSVD_FIELD_POSITION, mode.reservedPosition);
+    // DirectColorModeInfo: fixed colour ramp, reserved bits not usable.
+    WriteLe8(block, MI_DIRECT_COLOR_MODE_INFO, 0);
+    // MI_PHYS_BASE_PTR stays 0: no linear frame buffer is offered, only the window.
 }

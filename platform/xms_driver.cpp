@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "guest/layout.h"
 #include "platform/devices.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
@@ -139,15 +140,15 @@ void MoveBytes(uint8_t* dest, const uint8_t* source, uint32_t length) {
 void XmsMove(XmsRegisters& registers) {
     const uint8_t* record = registers.si;
     if (record == nullptr) return Fail(registers, XMS_ERROR_INVALID_LENGTH);
-    auto length = XmsRecordGet<uint32_t>(record + XMS_MOVE_LENGTH);
-    auto sourceHandle = XmsRecordGet<uint16_t>(record + XMS_MOVE_SOURCE_HANDLE);
-    auto destHandle = XmsRecordGet<uint16_t>(record + XMS_MOVE_DEST_HANDLE);
+    auto length = ReadLe32(record, XMS_MOVE_LENGTH);
+    auto sourceHandle = ReadLe16(record, XMS_MOVE_SOURCE_HANDLE);
+    auto destHandle = ReadLe16(record, XMS_MOVE_DEST_HANDLE);
     // Both sides are checked before a single byte moves.
-    uint8_t* source = MoveSide(sourceHandle, XmsRecordGet<uint64_t>(record + XMS_MOVE_SOURCE_OFFSET), length);
+    uint8_t* source = MoveSide(sourceHandle, ReadLe64(record, XMS_MOVE_SOURCE_OFFSET), length);
     if (source == nullptr)
         return Fail(registers, MoveSideError(sourceHandle, XMS_ERROR_INVALID_SOURCE_HANDLE,
                                              XMS_ERROR_INVALID_SOURCE_OFFSET));
-    uint8_t* dest = MoveSide(destHandle, XmsRecordGet<uint64_t>(record + XMS_MOVE_DEST_OFFSET), length);
+    uint8_t* dest = MoveSide(destHandle, ReadLe64(record, XMS_MOVE_DEST_OFFSET), length);
     if (dest == nullptr)
         return Fail(registers, MoveSideError(destHandle, XMS_ERROR_INVALID_DEST_HANDLE,
                                              XMS_ERROR_INVALID_DEST_OFFSET));

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <utility>
 
+#include "guest/layout.h"
 #include "kernel/kernel.h"
 #include "mouse/mouse.h"
 #include "pointer/pointer.h"

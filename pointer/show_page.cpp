@@ -2,6 +2,7 @@
 //
 // Apart from the pointer's drawing: a program that never shows another page
 // does not link it.
+#include "guest/layout.h"
 #include "kernel/kernel.h"
 #include "platform/platform.h"
 #include "pointer/pointer.h"

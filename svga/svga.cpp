@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "guest/layout.h"
 #include "mouse/mouse.h"
 #include "platform/platform.h"
 
@@ -21,7 +22,6 @@ constexpr uint32_t SIGNATURE_UNANSWERED = 0x56455341;
 
 constexpr uint8_t BIOS_MODE_TEXT_80 = 0x03;
 constexpr uint8_t BIOS_MODE_VGA_PLANAR = 0x12;
-constexpr uint8_t MEMORY_MODEL_PACKED_PIXEL = 4;
 
 // The code SelectPixelFormat chose last, for GetPixelFormatCode.
 PixelFormatCode selectedFormat = PIXEL_FORMAT_8;
@@ -48,7 +48,7 @@ ComponentWidths RequiredWidths(int16_t bits) {
 // Mode information of one probed number into a cleared buffer: a number
 // the adapter does not have leaves XResolution 0.
 void ProbeMode(uint16_t mode, uint8_t* probe) {
-    std::memset(probe, 0, VBE_INFO_BYTES);
+    std::memset(probe, 0, VBE_BLOCK_BYTES);
     VbeModeInfo(mode, probe);
 }
 
@@ -62,7 +62,7 @@ bool ModeMatches(const uint8_t* probe, int16_t width, int16_t height, int16_t bi
     if (ReadLe16(probe, MI_Y_RESOLUTION) != height) return false;
     if (ReadLe8(probe, MI_BITS_PER_PIXEL) != bits) return false;
     // Text, CGA, Hercules and planar models are no frame buffer of bytes.
-    if (bits == 8) return ReadLe8(probe, MI_MEMORY_MODEL) >= MEMORY_MODEL_PACKED_PIXEL;
+    if (bits == 8) return ReadLe8(probe, MI_MEMORY_MODEL) >= MEMORY_MODEL_PACKED;
     return ReadLe8(probe, MI_RED_MASK_SIZE) == required.red &&
            ReadLe8(probe, MI_GREEN_MASK_SIZE) == required.green &&
            ReadLe8(probe, MI_BLUE_MASK_SIZE) == required.blue;
@@ -132,7 +132,7 @@ int16_t DetectVesa() {
 
 std::string DescribeMode(int16_t index) {
     if (DetectVesa() == 0) ExitNoVesa();
-    uint8_t probe[VBE_INFO_BYTES];
+    uint8_t probe[VBE_BLOCK_BYTES];
     int16_t count = 0;
     for (uint32_t mode = SVGA_FIRST_PROBED_MODE; mode <= SVGA_LAST_PROBED_MODE; ++mode) {
         ProbeMode(static_cast<uint16_t>(mode), probe);
@@ -158,7 +158,7 @@ void SetGraphicsMode(int16_t& width, int16_t& height, int16_t& bits) {
     if (!required.known) bits = -1;
     SelectPixelFormat(bits);
 
-    uint8_t probe[VBE_INFO_BYTES];
+    uint8_t probe[VBE_BLOCK_BYTES];
     uint32_t found = 0;
     for (uint32_t mode = SVGA_FIRST_PROBED_MODE; mode <= SVGA_LAST_PROBED_MODE && found == 0; ++mode) {
         ProbeMode(static_cast<uint16_t>(mode), probe);
@@ -195,7 +195,7 @@ void SetModeNumber(uint16_t mode) {
     } else {
         // Cleared first, as every mode query is: a number the adapter lacks
         // then leaves a zero-sized screen rather than the last mode's fields.
-        std::memset(info, 0, VBE_INFO_BYTES);
+        std::memset(info, 0, VBE_BLOCK_BYTES);
         VbeModeInfo(mode, info);
         if (VbeCurrentMode() != mode) {
             // Through the standard planar mode by both routes first, so the

@@ -4,6 +4,7 @@
 // they lie in one window; a row that crosses the window's end is gathered in
 // (or scattered from) the row buffer, the window moving to the next bank at
 // the byte where the offset wraps, so a 24-bit pixel may straddle it.
+#include "guest/layout.h"
 #include "xms/xms.h"
 
 #include "kernel/kernel.h"
@@ -71,8 +72,9 @@ void SlotEnsureDirectory() {
 }
 
 void SlotWriteExtents(XmsHandle key, uint16_t extentX, uint16_t extentY) {
-    uint8_t x[2] = {static_cast<uint8_t>(extentX), static_cast<uint8_t>(extentX >> 8)};
-    uint8_t y[2] = {static_cast<uint8_t>(extentY), static_cast<uint8_t>(extentY >> 8)};
+    uint8_t x[2], y[2];
+    WriteLe16(x, 0, extentX);
+    WriteLe16(y, 0, extentY);
     XmsWrite(SlotDirectory, x, 2, key * SLOT_ENTRY_BYTES);
     XmsWrite(SlotDirectory, y, 2, key * SLOT_ENTRY_BYTES + 2);
 }
@@ -83,8 +85,8 @@ bool SlotReadExtents(XmsHandle key, SlotExtents& extents) {
     uint8_t y[2] = {0xFF, 0xFF};
     XmsRead(SlotDirectory, x, 2, key * SLOT_ENTRY_BYTES);
     XmsRead(SlotDirectory, y, 2, key * SLOT_ENTRY_BYTES + 2);
-    extents.x = static_cast<uint16_t>(x[0] | x[1] << 8);
-    extents.y = static_cast<uint16_t>(y[0] | y[1] << 8);
+    extents.x = ReadLe16(x, 0);
+    extents.y = ReadLe16(y, 0);
     return extents.x != SLOT_NO_EXTENT || extents.y != SLOT_NO_EXTENT;
 }
 

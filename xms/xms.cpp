@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "guest/layout.h"
+
 // ---- State ---------------------------------------------------------------------
 
 uint32_t XmsEntry = 0;
@@ -123,20 +125,20 @@ void XmsMovePrepare(uint8_t* record, uint32_t length, XmsHandle sourceHandle,
     XmsDriverReady();
     // Between two host addresses no driver move is meant: such a run moves nothing.
     if (sourceHandle == 0 && destHandle == 0) length = 0;
-    XmsRecordPut<uint32_t>(record + XMS_MOVE_LENGTH, length);
-    XmsRecordPut<uint16_t>(record + XMS_MOVE_SOURCE_HANDLE, sourceHandle);
-    XmsRecordPut<uint16_t>(record + XMS_MOVE_DEST_HANDLE, destHandle);
+    WriteLe32(record, XMS_MOVE_LENGTH, length);
+    WriteLe16(record, XMS_MOVE_SOURCE_HANDLE, sourceHandle);
+    WriteLe16(record, XMS_MOVE_DEST_HANDLE, destHandle);
 }
 
 // The driver's move, on the fallback store: refused as a whole, or copied exactly.
 void XmsFallbackMove(const uint8_t* record) {
-    auto length = XmsRecordGet<uint32_t>(record + XMS_MOVE_LENGTH);
-    auto sourceHandle = XmsRecordGet<XmsHandle>(record + XMS_MOVE_SOURCE_HANDLE);
-    auto destHandle = XmsRecordGet<XmsHandle>(record + XMS_MOVE_DEST_HANDLE);
+    auto length = ReadLe32(record, XMS_MOVE_LENGTH);
+    auto sourceHandle = ReadLe16(record, XMS_MOVE_SOURCE_HANDLE);
+    auto destHandle = ReadLe16(record, XMS_MOVE_DEST_HANDLE);
     if (sourceHandle == 0 && destHandle == 0) return;  // not a move into or out of a block
     const uint8_t* source =
-        FallbackSide(sourceHandle, XmsRecordGet<uint64_t>(record + XMS_MOVE_SOURCE_OFFSET), length);
-    uint8_t* dest = FallbackSide(destHandle, XmsRecordGet<uint64_t>(record + XMS_MOVE_DEST_OFFSET), length);
+        FallbackSide(sourceHandle, ReadLe64(record, XMS_MOVE_SOURCE_OFFSET), length);
+    uint8_t* dest = FallbackSide(destHandle, ReadLe64(record, XMS_MOVE_DEST_OFFSET), length);
     if (source == nullptr || dest == nullptr || length == 0) return;
     std::memmove(dest, source, length);
 }

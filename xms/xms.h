@@ -24,6 +24,7 @@
 // State: XmsEntry, the move records, the fallback store, SlotDirectory.
 #pragma once
 
+#include "guest/layout.h"
 #include "platform/platform.h"
 
 #include <cstddef>
@@ -77,8 +78,8 @@ void XmsFallbackMove(const uint8_t* record);
 
 // Inline, since the slot rows make one each: a row then costs the driver's call alone.
 inline void XmsMoveAt(uint8_t* record, uint64_t sourceOffset, uint64_t destOffset) {
-    XmsRecordPut<uint64_t>(record + XMS_MOVE_SOURCE_OFFSET, sourceOffset);
-    XmsRecordPut<uint64_t>(record + XMS_MOVE_DEST_OFFSET, destOffset);
+    WriteLe64(record, XMS_MOVE_SOURCE_OFFSET, sourceOffset);
+    WriteLe64(record, XMS_MOVE_DEST_OFFSET, destOffset);
     if (XmsEntry == 0) return XmsFallbackMove(record);
     XmsRegisters registers{static_cast<uint16_t>(XMS_FUNCTION_MOVE << 8), 0, 0, record};
     XmsDriverCall(XmsEntry, registers);  // a refusal leaves the destination as it was

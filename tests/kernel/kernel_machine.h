@@ -44,7 +44,7 @@ inline void EnterTestMode(int bits, uint16_t width, uint16_t height, uint16_t gr
     MachineReset(config);
     KernelReset();
     VbeSetMode(TEST_MODE);
-    std::memset(GraphicsState.ModeInfo, 0, VBE_INFO_BYTES);
+    std::memset(GraphicsState.ModeInfo, 0, VBE_BLOCK_BYTES);
     VbeModeInfo(TEST_MODE, GraphicsState.ModeInfo);
     VbeControllerInfo(GraphicsState.ControllerInfo);
     SetPixelFormat(FormatForBits(bits));

@@ -29,27 +29,29 @@ struct Layer {
 
 // clang-format off
 const Layer LAYERS[] = {
-    {"platform", {},
+    {"guest",    {},
+     "byte layouts shared by the toolkit and the emulated PC: little-endian words, the VBE blocks"},
+    {"platform", {"guest"},
      "the emulated PC (devices, firmware services, console) and its hosts; knows nothing of the toolkit"},
-    {"kernel",   {"platform"},
+    {"kernel",   {"platform", "guest"},
      "draws into the banked frame buffer through the VBE window, the ports and the BIOS fonts"},
-    {"mouse",    {"platform"},
+    {"mouse",    {"platform", "guest"},
      "keeps the words the mouse driver's handler stores; below the mode set, which installs the handler"},
-    {"svga",     {"kernel", "mouse", "platform"},
+    {"svga",     {"kernel", "mouse", "platform", "guest"},
      "finds and sets a VESA mode: fills the kernel's state, installs the mouse handler"},
-    {"pointer",  {"kernel", "mouse", "platform"},
+    {"pointer",  {"kernel", "mouse", "platform", "guest"},
      "draws the software pointer where the mouse words say, and shows pages (handing the pointer over)"},
-    {"xms",      {"kernel", "platform"},
+    {"xms",      {"kernel", "platform", "guest"},
      "the XMS driver interface, and image slots moving screen rectangles through the kernel's window"},
-    {"memo",     {"xms"},
+    {"memo",     {"xms", "guest"},
      "the line-text store, kept in extended memory"},
-    {"export",   {"svga", "kernel", "platform"},
+    {"export",   {"svga", "kernel", "platform", "guest"},
      "writes the screen as a bitmap file: mode facts, pixels read back, the file"},
-    {"core",     {"memo", "mouse", "pointer", "platform"},
+    {"core",     {"memo", "mouse", "pointer", "platform", "guest"},
      "objects, forms, input posting and the dispatcher: never draws (gfx paints what core marks)"},
-    {"gfx",      {"core", "kernel", "memo", "xms", "pointer", "mouse"},
+    {"gfx",      {"core", "kernel", "memo", "xms", "pointer", "mouse", "guest"},
      "primitives, the painter of the object tree, the move and resize outline"},
-    {"demo",     {"core", "gfx", "svga", "kernel", "pointer", "mouse", "memo", "xms", "export", "platform"},
+    {"demo",     {"core", "gfx", "svga", "kernel", "pointer", "mouse", "memo", "xms", "export", "platform", "guest"},
      "the demonstration program: start-up, objects, main loop"},
 };
 // clang-format on
@@ -125,17 +127,29 @@ std::vector<Include> IncludesOf(const std::string& module) {
 }
 
 // The modules a folder's build links: the arguments after the target's name
-// in its toolkit_module(...) line; none for a folder without one (the platform).
+// in its toolkit_module(...) line, or for a folder built otherwise (the
+// platform) the modules its target_link_libraries(<folder> ...) lines name.
 std::vector<std::string> LinksOf(const std::string& module) {
     const std::string text = ReadFile(SOURCE_DIR / module / "CMakeLists.txt");
-    const size_t call = text.find("toolkit_module(");
-    if (call == std::string::npos) return {};
-    const size_t end = text.find(')', call);
-    std::istringstream words(text.substr(call + 15, end - call - 15));
     std::vector<std::string> links;
-    std::string word;
-    words >> word;  // the target's own name
-    while (words >> word) links.push_back(word);
+    const auto collect = [&](size_t from, bool all) {
+        const size_t end = text.find(')', from);
+        std::istringstream words(text.substr(from, end - from));
+        std::string word;
+        words >> word;  // the target's own name
+        while (words >> word) {
+            if (all || LayerOf(word)) links.push_back(word);
+        }
+    };
+    const std::string call = "toolkit_module(";
+    if (const size_t at = text.find(call); at != std::string::npos) {
+        collect(at + call.size(), true);
+        return links;
+    }
+    const std::string own = "target_link_libraries(" + module + " ";
+    for (size_t at = text.find(own); at != std::string::npos; at = text.find(own, at + 1)) {
+        collect(at + own.size() - module.size() - 1, false);
+    }
     return links;
 }
 
@@ -184,7 +198,6 @@ TEST(Layers, EveryLinkIsAnEdgeTheTableAllowsAndEveryIncludedModuleIsLinked) {
             EXPECT_TRUE(Allowed(module, to)) << module << "/CMakeLists.txt links " << to
                                              << ", which the table does not allow";
         }
-        if (module == "platform") continue;
         std::set<std::string> included;
         for (const Include& include : IncludesOf(module)) {
             const size_t slash = include.target.find('/');
