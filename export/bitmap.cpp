@@ -1,0 +1,187 @@
+// The BMP screenshot writer.
+#include "export/export.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <vector>
+
+#include "kernel/kernel.h"
+#include "platform/platform.h"
+#include "svga/svga.h"
+
+namespace {
+
+// ---- Constants ---------------------------------------------------------------------
+
+constexpr uint16_t BMP_SIGNATURE = 0x4D42;  // "BM"
+constexpr uint32_t BMP_MAX_SCREEN_BYTES_PER_PIXEL = 4;
+// The factor in the precision the palette rule names: 4.05f is a little
+// above 4.05, so 10, 30 and 50 give 41, 122 and 203 rather than rounding down.
+constexpr float BMP_DAC_FACTOR = 4.05f;
+
+// Header fields, offsets from the start of the file.
+constexpr uint32_t BMP_SIGNATURE_AT = 0;
+constexpr uint32_t BMP_FILE_SIZE_AT = 2;
+constexpr uint32_t BMP_DATA_OFFSET_AT = 10;
+constexpr uint32_t BMP_INFO_SIZE_AT = 14;
+constexpr uint32_t BMP_WIDTH_AT = 18;
+constexpr uint32_t BMP_HEIGHT_AT = 22;
+constexpr uint32_t BMP_PLANES_AT = 26;
+constexpr uint32_t BMP_BITS_AT = 28;
+constexpr uint32_t BMP_IMAGE_SIZE_AT = 34;
+// Reserved words, compression, resolutions and colour counts stay 0.
+
+// ---- Helpers ---------------------------------------------------------------------------
+
+// One write call; the loop only carries on after a short write or a signal.
+bool BitmapWrite(int fd, const uint8_t* bytes, size_t count) {
+    while (count > 0) {
+        ssize_t written = write(fd, bytes, count);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += written;
+        count -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// The file name by the naming rule: a name without a dot gets ".bmp" after
+// its trailing spaces are gone.
+void BitmapApplyName(std::string& name) {
+    if (name.find('.') != std::string::npos) return;
+    size_t end = name.find_last_not_of(' ');
+    name.erase(end == std::string::npos ? 0 : end + 1);
+    name += ".bmp";
+}
+
+void BitmapFillHeader(uint8_t* header, int32_t width, int32_t height, bool indexed, uint32_t rowBytes) {
+    const uint32_t dataOffset = BMP_HEADER_BYTES + (indexed ? BMP_PALETTE_BYTES : 0);
+    const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(height);
+    WriteLe16(header, BMP_SIGNATURE_AT, BMP_SIGNATURE);
+    WriteLe32(header, BMP_FILE_SIZE_AT, dataOffset + imageBytes);
+    WriteLe32(header, BMP_DATA_OFFSET_AT, dataOffset);
+    WriteLe32(header, BMP_INFO_SIZE_AT, BMP_INFO_HEADER_BYTES);
+    WriteLe32(header, BMP_WIDTH_AT, static_cast<uint32_t>(width));
+    WriteLe32(header, BMP_HEIGHT_AT, static_cast<uint32_t>(height));
+    WriteLe16(header, BMP_PLANES_AT, 1);
+    WriteLe16(header, BMP_BITS_AT, indexed ? 8 : 24);
+    WriteLe32(header, BMP_IMAGE_SIZE_AT, imageBytes);
+}
+
+// 256 entries of blue, green, red, 0 from the colour table.
+void BitmapReadPalette(uint8_t* palette) {
+    for (int index = 0; index < 256; ++index) {
+        PortOut(PORT_DAC_READ_INDEX, static_cast<uint8_t>(index));
+        uint8_t red = PortIn(PORT_DAC_DATA);
+        uint8_t green = PortIn(PORT_DAC_DATA);
+        uint8_t blue = PortIn(PORT_DAC_DATA);
+        palette[4 * index + 0] = BitmapDacComponent(blue);
+        palette[4 * index + 1] = BitmapDacComponent(green);
+        palette[4 * index + 2] = BitmapDacComponent(red);
+        palette[4 * index + 3] = 0;
+    }
+}
+
+// ---- Pixel conversion into blue, green, red ------------------------------------------
+// One routine per screen format; 5-bit components become value x 8, the
+// 6-bit green of 16-bit modes value x 4, the low bits staying zero.
+
+void BitmapRow15(uint8_t* out, const uint8_t* in, int32_t count) {
+    for (int32_t i = 0; i < count; ++i, in += 2, out += 3) {
+        uint16_t p = static_cast<uint16_t>(in[0] | in[1] << 8);
+        out[0] = static_cast<uint8_t>((p & 0x1F) * 8);
+        out[1] = static_cast<uint8_t>((p & 0x3E0) / 4);
+        out[2] = static_cast<uint8_t>((p & 0x7C00) / 128);
+    }
+}
+
+void BitmapRow16(uint8_t* out, const uint8_t* in, int32_t count) {
+    for (int32_t i = 0; i < count; ++i, in += 2, out += 3) {
+        uint16_t p = static_cast<uint16_t>(in[0] | in[1] << 8);
+        out[0] = static_cast<uint8_t>((p & 0x1F) * 8);
+        out[1] = static_cast<uint8_t>((p & 0x7E0) / 8);
+        out[2] = static_cast<uint8_t>((p & 0xF800) / 256);
+    }
+}
+
+// The fourth byte of a 32-bit pixel is dropped.
+void BitmapRow32(uint8_t* out, const uint8_t* in, int32_t count) {
+    for (int32_t i = 0; i < count; ++i, in += 4, out += 3) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+    }
+}
+
+}  // namespace
+
+// ---- Operations --------------------------------------------------------------------------
+
+uint32_t BitmapRowBytes(int32_t width, int32_t bytesPerPixel) {
+    return (static_cast<uint32_t>(width) * static_cast<uint32_t>(bytesPerPixel) + 3) & ~3u;
+}
+
+uint8_t BitmapDacComponent(uint8_t v) {
+    // v x 4.05f is exact in double precision, so "halves up" sees the true product.
+    return static_cast<uint8_t>(std::floor(static_cast<double>(v) * static_cast<double>(BMP_DAC_FACTOR) + 0.5));
+}
+
+int16_t SaveScreenBitmap(std::string& name) {
+    if (name.empty()) return -1;
+    BitmapApplyName(name);
+
+    const PixelFormatCode format = GetPixelFormatCode();
+    const bool indexed = format == PIXEL_FORMAT_8;
+    // A screen without a mode (size 0) gives a bitmap with no rows; no
+    // position past 32,767 can be read through the kernel's 16-bit x.
+    const int32_t width = std::max<int32_t>(GetScreenWidth(), 0);
+    const int32_t height = std::max<int32_t>(GetScreenHeight(), 0);
+    const uint32_t rowBytes = BitmapRowBytes(width, indexed ? 1 : 3);
+
+    // Written over in place, never emptied first: an existing file keeps its
+    // name, owner and permissions, and is cut to length at the end.
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT, 0666);
+    if (fd < 0) return 0;
+
+    // The first failure's errno is the one the caller is told.
+    int failure = 0;
+    std::vector<uint8_t> head(BMP_HEADER_BYTES + (indexed ? BMP_PALETTE_BYTES : 0), 0);
+    BitmapFillHeader(head.data(), width, height, indexed, rowBytes);
+    if (indexed) BitmapReadPalette(head.data() + BMP_HEADER_BYTES);
+    if (!BitmapWrite(fd, head.data(), head.size())) failure = errno;
+
+    // The screen row is read into a buffer wide enough for any pixel size, so
+    // the kernel's bytes per pixel can never overrun it; the file row is
+    // zeroed once, and its padding bytes are never written again.
+    std::vector<uint8_t> screenRow(static_cast<size_t>(width) * BMP_MAX_SCREEN_BYTES_PER_PIXEL, 0);
+    std::vector<uint8_t> fileRow(rowBytes, 0);
+    for (int32_t y = height - 1; failure == 0 && width > 0 && y >= 0; --y) {
+        uint8_t* rowIn = indexed ? fileRow.data() : screenRow.data();
+        GetRow(static_cast<int16_t>(y), 0, static_cast<int16_t>(width - 1), rowIn);
+        switch (format) {
+            case PIXEL_FORMAT_8: break;
+            case PIXEL_FORMAT_15: BitmapRow15(fileRow.data(), rowIn, width); break;
+            case PIXEL_FORMAT_16: BitmapRow16(fileRow.data(), rowIn, width); break;
+            case PIXEL_FORMAT_24: std::copy_n(rowIn, static_cast<size_t>(width) * 3, fileRow.data()); break;
+            default: BitmapRow32(fileRow.data(), rowIn, width); break;
+        }
+        if (!BitmapWrite(fd, fileRow.data(), fileRow.size())) failure = errno;
+    }
+
+    // Only a regular file has an end to set; a device or pipe simply took the bytes.
+    struct stat info {};
+    if (failure == 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        const off_t end = lseek(fd, 0, SEEK_CUR);
+        if (end < 0 || ftruncate(fd, end) != 0) failure = errno;
+    }
+    if (close(fd) != 0 && failure == 0) failure = errno;
+    errno = failure;
+    return failure == 0 ? -1 : 0;
+}
