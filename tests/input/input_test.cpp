@@ -15,6 +15,7 @@
 #include "platform/headless.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "support/test_reset.h"
 #include "svga/svga.h"
 
 namespace {
@@ -53,14 +54,7 @@ protected:
     ObjectHandle eventTarget = 0;
 
     void SetUp() override {
-        MachineConfig config;
-        config.manualClock = true;
-        MachineReset(config);
-        KernelReset();
-        MouseResetState();
-        CursorResetState();
-        CoreReset();
-        CreateObjectTables();
+        TestReset();
         CreateForm(desktop, -1, 0, 0, 640, 480, "Desktop");
         CreateForm(form, -1, 10, 10, 300, 200, "Form");
         CreateControl(button, form, OT_BUTTON, -1, 10, 10, 80, 24, "Button");
@@ -337,7 +331,7 @@ TEST_F(InputPasses, KeyTextIsNeverEmptyAfterPosting) {
 }
 
 TEST(ReadKey, YieldsNothingACharacterOrZeroAndTheScanCode) {
-    MachineReset();
+    TestReset();
     EXPECT_EQ(ReadKey(), "");
     MachineKeyStroke('q', 0x10);
     MachineKeyStroke(0, 0x3B);  // F1

@@ -13,6 +13,7 @@
 #include "kernel/kernel.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "support/test_reset.h"
 
 inline constexpr uint16_t TEST_MODE = 0x120;
 
@@ -34,15 +35,13 @@ inline int BytesForBits(int bits) { return bits == 8 ? 1 : bits <= 16 ? 2 : bits
 // window position starts there too.
 inline void EnterTestMode(int bits, uint16_t width, uint16_t height, uint16_t granularityKb = 64,
                           uint16_t bytesPerScanLine = 0, uint32_t videoMemoryBytes = 8u << 20) {
-    MachineConfig config;
+    MachineConfig config = TestMachineConfig();
     config.windowGranularityKb = granularityKb;
     config.videoMemoryBytes = videoMemoryBytes;
-    config.manualClock = true;
     MachineMode mode = MachineMakeMode(TEST_MODE, width, height, static_cast<uint8_t>(bits));
     mode.bytesPerScanLine = bytesPerScanLine;
     config.modes = {mode};
-    MachineReset(config);
-    KernelReset();
+    TestReset(config);
     VbeSetMode(TEST_MODE);
     std::memset(GraphicsState.ModeInfo, 0, VBE_BLOCK_BYTES);
     VbeModeInfo(TEST_MODE, GraphicsState.ModeInfo);

@@ -4,14 +4,14 @@
 #include "mouse/mouse.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "support/test_reset.h"
 
 namespace {
 
 class MouseStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        MachineReset();
-        MouseResetState();
+        TestReset();
     }
 };
 

@@ -88,7 +88,7 @@ TEST(CursorImage, EightBitWhiteIsPaletteIndexFifteen) {
 // application has set, on a window of 4 KB whose banks split the block.
 TEST(ShowAndHide, HideRestoresTheScreenByteForByte) {
     for (int16_t bits : {8, 15, 16, 24, 32}) {
-        MachineConfig config = PointerScreen::ManualClock();
+        MachineConfig config = TestMachineConfig();
         config.windowGranularityKb = 4;
         PointerScreen screen;
         screen.Enter(640, 480, bits, config);

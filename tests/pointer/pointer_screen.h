@@ -12,6 +12,7 @@
 #include "pointer/pointer.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "support/test_reset.h"
 #include "svga/svga.h"
 
 struct PointerScreen {
@@ -19,12 +20,8 @@ struct PointerScreen {
     uint32_t bytesPerPixel = 0, pitch = 0;
 
     // A fresh machine (manual clock unless told otherwise) in the given mode.
-    void Enter(int16_t w, int16_t h, int16_t b, MachineConfig config = ManualClock()) {
-        MachineReset(config);
-        KernelReset();
-        MouseResetState();
-        CursorResetState();
-        SvgaResetState();
+    void Enter(int16_t w, int16_t h, int16_t b, const MachineConfig& config = TestMachineConfig()) {
+        TestReset(config);
         width = w;
         height = h;
         bits = b;
@@ -32,12 +29,6 @@ struct PointerScreen {
         SetGraphicsMode(wv, hv, bv);
         bytesPerPixel = static_cast<uint32_t>(GraphicsState.BytesPerPixel);
         pitch = GetBytesPerLine();
-    }
-
-    static MachineConfig ManualClock() {
-        MachineConfig config;
-        config.manualClock = true;
-        return config;
     }
 
     uint32_t PageBytes() const { return pitch * static_cast<uint32_t>(height); }

@@ -11,23 +11,14 @@
 #include "platform/headless.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "support/test_reset.h"
 
 class MachineTest : public ::testing::Test {
 protected:
-    MachineConfig config = ManualClockConfig();
-
-    static MachineConfig ManualClockConfig() {
-        MachineConfig manual;
-        manual.manualClock = true;
-        return manual;
-    }
+    MachineConfig config = TestMachineConfig();
 
     void SetUp() override { Reset(); }
 
-    // Powers the machine on again under config, with no script in the headless host.
-    void Reset() {
-        MachineReset(config);
-        HeadlessLoadScript("");
-        HeadlessSetQuitAtEnd(false);
-    }
+    // Powers the machine on again under config, every module at its start.
+    void Reset() { TestReset(config); }
 };

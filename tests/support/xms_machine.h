@@ -4,17 +4,16 @@
 #pragma once
 
 #include "platform/machine.h"
-#include "xms/xms.h"
+#include "support/test_reset.h"
 
 #include <gtest/gtest.h>
 
 inline void ResetMachine(bool driver = true, uint32_t poolKb = 64u * 1024, uint16_t handles = 128) {
-    MachineConfig config;
+    MachineConfig config = TestMachineConfig();
     config.xmsPresent = driver;
     config.xmsPoolKb = poolKb;
     config.xmsHandles = handles;
-    MachineReset(config);
-    XmsResetState();
+    TestReset(config);
 }
 
 // A suite parameterised by whether the driver is loaded.

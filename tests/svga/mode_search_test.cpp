@@ -9,13 +9,13 @@
 namespace {
 
 TEST(DetectVesa, AnswersFromTheSignature) {
-    FreshStart(MachineConfig{});
+    TestReset(MachineConfig{});
     EXPECT_EQ(DetectVesa(), -1);
     EXPECT_EQ(std::memcmp(GraphicsState.ControllerInfo, "VESA", 4), 0);
 
     MachineConfig noVbe;
     noVbe.vbePresent = false;
-    FreshStart(noVbe);
+    TestReset(noVbe);
     EXPECT_EQ(DetectVesa(), 0);
     // Nothing answered, so the preset signature is still there.
     EXPECT_EQ(std::memcmp(GraphicsState.ControllerInfo, "ASEV", 4), 0);
@@ -35,7 +35,7 @@ class ModeSearchFinds : public ::testing::TestWithParam<FoundCase> {};
 
 TEST_P(ModeSearchFinds, SetsTheFirstExactMatch) {
     const FoundCase& c = GetParam();
-    FreshStart(c.config);
+    TestReset(c.config);
     int16_t width = c.width, height = c.height, bits = c.bits;
     SetGraphicsMode(width, height, bits);
     EXPECT_EQ(VbeCurrentMode(), c.expectMode);
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FoundCase>& info) { return std::string(info.param.name); });
 
 TEST(ModeSearch, ModeThirteenGetsItsOwnModeInformation) {
-    FreshStart(ConfigWithModes({MachineMakeMode(0x101, 640, 480, 8)}));
+    TestReset(ConfigWithModes({MachineMakeMode(0x101, 640, 480, 8)}));
     int16_t width = 320, height = 200, bits = 8;
     SetGraphicsMode(width, height, bits);
     EXPECT_EQ(GetBytesPerLine(), 320);
@@ -105,7 +105,7 @@ TEST(PixelFormatCode, FollowsTheRequestedDepth) {
     };
     const Case cases[] = {{8, 0, 1}, {15, 1, 2}, {16, 2, 2}, {32, 3, 4}, {24, 4, 3}};
     for (const Case& c : cases) {
-        FreshStart(MachineConfig{});
+        TestReset(MachineConfig{});
         int16_t width = 640, height = 480, bits = c.bits;
         SetGraphicsMode(width, height, bits);
         EXPECT_EQ(GetPixelFormatCode(), c.code) << c.bits;
@@ -115,7 +115,7 @@ TEST(PixelFormatCode, FollowsTheRequestedDepth) {
 }
 
 TEST(PixelFormatCode, UnknownDepthChangesNothing) {
-    FreshStart(MachineConfig{});
+    TestReset(MachineConfig{});
     EXPECT_EQ(GetPixelFormatCode(), 0);
     int16_t bits = 24;
     SelectPixelFormat(bits);
@@ -129,7 +129,7 @@ TEST(PixelFormatCode, UnknownDepthChangesNothing) {
 }
 
 TEST(DescribeMode, NamesUsableModesInAscendingNumber) {
-    FreshStart(ConfigWithModes({
+    TestReset(ConfigWithModes({
         MachineMakeMode(0x11A, 1280, 1024, 16),
         MachineMakeMode(0x100, 640, 400, 8),
         MachineMakeMode(0x101, 640, 480, 12),  // no depth the toolkit knows: not counted
@@ -149,7 +149,7 @@ TEST(DescribeMode, NamesUsableModesInAscendingNumber) {
 }
 
 TEST(DescribeMode, DefaultAdapterStartsWithItsFirstStandardMode) {
-    FreshStart(MachineConfig{});
+    TestReset(MachineConfig{});
     std::string first = DescribeMode(0);
     EXPECT_FALSE(first.empty());
     EXPECT_NE(first.find(" Bits ("), std::string::npos);
@@ -172,7 +172,7 @@ TEST(Presets, SetTheirSizeAndFont) {
         {SetMode1920x1200, 1920, 1200, 16}, {SetMode1920x1440, 1920, 1440, 16}, {SetMode2048x1536, 2048, 1536, 16},
     };
     for (const Preset& preset : presets) {
-        FreshStart(MachineConfig{});
+        TestReset(MachineConfig{});
         int16_t bits = 32;
         preset.enter(bits);
         auto display = MachineDisplayState();

@@ -45,7 +45,7 @@ void ExpectModeStateFresh(int16_t width, int16_t height) {
 }
 
 TEST(SetModeNumber, EntersTheModeAndReinitialisesTheState) {
-    FreshStart(MachineConfig{});
+    TestReset(MachineConfig{});
     int16_t bits = 32;
     SelectPixelFormat(bits);
     DisturbModeState();
@@ -58,7 +58,7 @@ TEST(SetModeNumber, EntersTheModeAndReinitialisesTheState) {
 }
 
 TEST(SetModeNumber, TheCurrentModeIsNotSetAgainButTheStateIs) {
-    FreshStart(MachineConfig{});
+    TestReset(MachineConfig{});
     int16_t width = 800, height = 600, bits = 16;
     SetGraphicsMode(width, height, bits);
     uint16_t mode = VbeCurrentMode();
@@ -75,7 +75,7 @@ TEST(SetModeNumber, TheCurrentModeIsNotSetAgainButTheStateIs) {
 }
 
 TEST(SetModeNumber, ANewModeGoesThroughModeTwelve) {
-    FreshStart(MachineConfig{});
+    TestReset(MachineConfig{});
     uint32_t calls = MachineBiosCallCount();
     SetModeNumber(0x101);
     // Mode information, current mode, 12h by VBE and by the BIOS, then the mode.
@@ -84,7 +84,7 @@ TEST(SetModeNumber, ANewModeGoesThroughModeTwelve) {
 }
 
 TEST(SetModeNumber, DrawingAfterASecondModeSetReachesItsBank) {
-    FreshStart(MachineConfig{});
+    TestReset(MachineConfig{});
     int16_t width = 640, height = 480, bits = 32;
     SetGraphicsMode(width, height, bits);
     PutPixel(0, 479, 0x123456);  // leaves the window on the screen's last bank
@@ -98,7 +98,7 @@ TEST(SetModeNumber, DrawingAfterASecondModeSetReachesItsBank) {
 }
 
 TEST(SetModeNumber, ModeThirteenKeepsTheWindowShift) {
-    FreshStart(MachineConfig{});
+    TestReset(MachineConfig{});
     GraphicsState.WindowShift = 3;
     DisturbModeState();
     SetModeNumber(0x13);
@@ -114,7 +114,7 @@ TEST(SetModeNumber, ModeThirteenKeepsTheWindowShift) {
 }
 
 TEST(SetModeNumber, AModeTheAdapterLacksLeavesAnEmptyScreen) {
-    FreshStart(MachineConfig{});
+    TestReset(MachineConfig{});
     int16_t width = 640, height = 480, bits = 32;
     SetGraphicsMode(width, height, bits);
     SetModeNumber(0x3AB);
@@ -137,7 +137,7 @@ TEST(SetModeNumber, WindowShiftFollowsTheGranularity) {
     for (const Case& c : cases) {
         MachineConfig config;
         config.windowGranularityKb = c.granularityKb;
-        FreshStart(config);
+        TestReset(config);
         int16_t width = 640, height = 480, bits = 32;
         SetGraphicsMode(width, height, bits);
         EXPECT_EQ(GraphicsState.WindowShift, c.shift) << c.granularityKb;
@@ -161,7 +161,7 @@ TEST(SetModeNumber, OddGranularitiesEndTheShiftCount) {
     for (const Case& c : cases) {
         MachineConfig config;
         config.windowGranularityKb = c.granularityKb;
-        FreshStart(config);
+        TestReset(config);
         SetModeNumber(0x101);
         EXPECT_EQ(GraphicsState.WindowShift, c.shift) << c.granularityKb;
         // Drawing over the whole screen stays inside what the window shows.
@@ -170,7 +170,7 @@ TEST(SetModeNumber, OddGranularitiesEndTheShiftCount) {
 }
 
 TEST(RestoreTextMode, ReturnsToEightyColumnsWithoutTheHandler) {
-    FreshStart(MachineConfig{});
+    TestReset(MachineConfig{});
     int16_t width = 1024, height = 768, bits = 8;
     SetGraphicsMode(width, height, bits);
     ASSERT_TRUE(MachineDisplayState().graphics);

@@ -25,7 +25,7 @@ void ReportAtExit() {
 // SetGraphicsMode on the given machine in a child process.
 std::function<void()> SetModeOn(MachineConfig config, int16_t width, int16_t height, int16_t bits) {
     return [=]() mutable {
-        FreshStart(config);
+        TestReset(config);
         requestedBits = bits;
         std::atexit(ReportAtExit);
         SetGraphicsMode(width, height, requestedBits);
@@ -69,7 +69,7 @@ TEST(ProgramEnd, TheKeyWaitEndsAtEndOfInput) {
 
 TEST(ProgramEnd, DescribeModeWithoutVesaEndsTheSameWay) {
     ForkedResult result = RunForked([] {
-        FreshStart(NoVbe());
+        TestReset(NoVbe());
         DescribeMode(0);
     });
     ASSERT_TRUE(result.exited);
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProgramEnd, AFailedSearchAfterAModeSetLeavesTheTextScreen) {
     ForkedResult result = RunForked([] {
-        FreshStart(NoSmallModes());
+        TestReset(NoSmallModes());
         std::atexit(ReportAtExit);
         int16_t width = 640, height = 480;
         requestedBits = 8;

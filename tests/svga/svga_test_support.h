@@ -8,6 +8,7 @@
 #include "mouse/mouse.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "support/test_reset.h"
 #include "svga/svga.h"
 
 // A machine whose adapter offers exactly these modes.
@@ -35,10 +36,3 @@ inline MachineMode ModeWithMemoryModel(uint16_t number, uint16_t width, uint16_t
     return mode;
 }
 
-// Every module the mode set touches back at program start, on a fresh machine.
-inline void FreshStart(const MachineConfig& config) {
-    MachineReset(config);
-    KernelReset();
-    MouseResetState();
-    SvgaResetState();
-}

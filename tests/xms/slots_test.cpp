@@ -6,6 +6,7 @@
 #include "kernel/kernel.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "support/test_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -44,16 +45,13 @@ struct Screen {
 
 Screen EnterMode(const Format& format, uint16_t width = 640, uint16_t height = 480,
                  uint16_t granularityKb = 64, uint16_t bytesPerScanLine = 0, uint16_t handles = 128) {
-    MachineConfig config;
+    MachineConfig config = TestMachineConfig();
     config.windowGranularityKb = granularityKb;
     MachineMode mode = MachineMakeMode(TEST_MODE, width, height, format.bits);
     mode.bytesPerScanLine = bytesPerScanLine;
     config.modes = {mode};
     config.xmsHandles = handles;
-    MachineReset(config);
-    KernelReset();
-    XmsResetState();
-    SlotResetState();
+    TestReset(config);
     EXPECT_EQ(VbeSetMode(TEST_MODE), VBE_OK);
     EXPECT_EQ(VbeModeInfo(TEST_MODE, GraphicsState.ModeInfo), VBE_OK);
     SetPixelFormat(format.code);
