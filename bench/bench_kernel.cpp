@@ -50,15 +50,12 @@ void EnterBenchMode(int bits, uint16_t granularityKb = 64) {
     config.modes = {MachineMakeMode(BENCH_MODE, WIDTH, HEIGHT, static_cast<uint8_t>(bits))};
     MachineReset(config);
     KernelReset();
+    uint8_t info[VBE_BLOCK_BYTES] = {};
+    VbeModeInfo(BENCH_MODE, info);
     VbeSetMode(BENCH_MODE);
-    VbeModeInfo(BENCH_MODE, GraphicsState.ModeInfo);
+    KernelEnterMode(info, {.windowAtStart = true, .keepWindowShift = false});
     SetPixelFormat(bits == 8 ? PIXEL_FORMAT_8 : bits == 15 ? PIXEL_FORMAT_15 : bits == 16 ? PIXEL_FORMAT_16
                    : bits == 24 ? PIXEL_FORMAT_24 : PIXEL_FORMAT_32);
-    uint16_t shift = 0;
-    for (uint16_t size = 64; size > granularityKb; size /= 2) ++shift;
-    GraphicsState.WindowShift = shift;
-    GraphicsState.WindowPosition = 0;
-    SetClipRect(0, 0, WIDTH, HEIGHT);
     SelectFont(1);
 }
 

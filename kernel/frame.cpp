@@ -155,6 +155,54 @@ void FramePatternFill(uint8_t* p, uint32_t bytes, const uint8_t* block) {
 
 void KernelReset() { GraphicsState = INITIAL_STATE; }
 
+uint16_t WindowShiftFor(uint16_t granularityKb) {
+    // Counting the halvings from 64 down to the granularity ends only on a
+    // power of two; the bound makes any other value end too. Such a window
+    // is not on 64 KB banks, so drawing lands in the wrong place there, but
+    // never outside the window.
+    uint16_t shift = 0;
+    for (uint16_t size = 64; size > 1 && size > granularityKb; size /= 2) shift++;
+    return shift;
+}
+
+void KernelEnterMode(const uint8_t* modeInfo, ModeEntry entry) {
+    std::memcpy(GraphicsState.ModeInfo, modeInfo, VBE_BLOCK_BYTES);
+    if (!entry.keepWindowShift)
+        GraphicsState.WindowShift = WindowShiftFor(ReadLe16(GraphicsState.ModeInfo, MI_WIN_GRANULARITY));
+    // The kernel skips window calls for the position it believes current, so
+    // that belief must follow the adapter, or the bank the last mode left
+    // selected would be drawn through the window at 0.
+    if (entry.windowAtStart) GraphicsState.WindowPosition = 0;
+    GraphicsState.OriginX = 0;
+    GraphicsState.OriginY = 0;
+    GraphicsState.DisplayStartX = 0;
+    GraphicsState.DisplayStartY = 0;
+    SetClipRect(0, 0, GetScreenWidth(), GetScreenHeight());
+}
+
+void QueryControllerInfo() { VbeControllerInfo(GraphicsState.ControllerInfo); }
+
+DrawState SaveDrawState() {
+    return {GraphicsState.ClipLeft,         GraphicsState.ClipTop,     GraphicsState.ClipRight,
+            GraphicsState.ClipBottom,       GraphicsState.OriginX,     GraphicsState.OriginY,
+            GraphicsState.TransparentColour, GraphicsState.TranslucencyLevel};
+}
+
+void RestoreDrawState(const DrawState& state) {
+    SetClipRect(state.clipLeft, state.clipTop, state.clipRight, state.clipBottom);
+    GraphicsState.OriginX = state.originX;
+    GraphicsState.OriginY = state.originY;
+    GraphicsState.TransparentColour = state.transparentColour;
+    GraphicsState.TranslucencyLevel = state.translucencyLevel;
+}
+
+void SetDrawOrigin(uint16_t x, uint16_t y) {
+    GraphicsState.OriginX = x;
+    GraphicsState.OriginY = y;
+}
+
+void SetTransparentPixel(int32_t pixel) { GraphicsState.TransparentColour = pixel; }
+
 void SetPixelFormat(PixelFormatCode code) {
     switch (code & 0xFF) {
         case PIXEL_FORMAT_8: GraphicsState.PixelShift = 0; GraphicsState.BytesPerPixel = 1; break;

@@ -7,7 +7,7 @@
 // never touches a byte outside it, so no argument can reach past the window
 // or past a caller's buffer of the documented size.
 //
-//   SetModeNumber (svga) --fills--> GraphicsState <--reads-- drawing, images, text, pages
+//   SetModeNumber (svga) --KernelEnterMode--> GraphicsState <--reads-- drawing, images, text, pages
 //                                        |
 //                       SelectBank --> VbeSetWindow (platform)
 //
@@ -70,6 +70,46 @@ extern GraphicsRecord GraphicsState;
 
 // Back to the state at program start (for tests; a program never needs it).
 void KernelReset();
+
+// ---- Entering a mode, and the drawing state -------------------------------------------
+// The kernel is the only writer of GraphicsState: the mode set, the pointer
+// and everything that draws for itself go through these calls.
+
+// How the adapter stands when the kernel takes a mode over.
+struct ModeEntry {
+    bool windowAtStart;    // the mode was set just now, which puts the adapter's window at 0
+    bool keepWindowShift;  // a screen inside one 64 KB window (mode 13h): the shift stays as it was
+};
+// Takes a mode over: modeInfo (VBE_BLOCK_BYTES, laid out as VBE 01h answers)
+// becomes ModeInfo, the window shift follows its granularity, origins and
+// display start go to 0 and the clip rectangle to the whole screen. Pixel
+// format, pages, font and drawing state otherwise stay.
+void KernelEnterMode(const uint8_t* modeInfo, ModeEntry entry);
+// log2(64 / granularity); a granularity no halving of 64 reaches counts as
+// the power of two below it (0 as 1 KB, above 64 as 64 KB), so 0 ... 6.
+uint16_t WindowShiftFor(uint16_t granularityKb);
+// VBE 00h into ControllerInfo; a BIOS without VBE leaves it as it was.
+void QueryControllerInfo();
+
+// What drawing reads besides the mode: clip rectangle, origin, transparent
+// colour (as stored) and translucency level. Code that draws for itself in
+// between (the pointer, the outline) saves it first and puts it back after.
+struct DrawState {
+    int16_t clipLeft, clipTop, clipRight, clipBottom;
+    uint16_t originX, originY;
+    int32_t transparentColour;
+    uint16_t translucencyLevel;
+};
+DrawState SaveDrawState();
+// The clip goes through SetClipRect, so a state saved in another mode still
+// stays on the screen; the other fields are put back as saved.
+void RestoreDrawState(const DrawState& state);
+// The drawing origin on its own (the pointer works on the displayed page);
+// SetActivePage sets it for a page.
+void SetDrawOrigin(uint16_t x, uint16_t y);
+// The key PutImage and PutRow skip, stored unconverted: a raw pixel value,
+// negative for none (SetTransparentColour converts a colour first).
+void SetTransparentPixel(int32_t pixel);
 
 // ---- Frame buffer, pixel formats, colour values --------------------------------------
 
@@ -165,6 +205,10 @@ void SetActivePage(int16_t page);
 int16_t GetActivePage();
 // Pages beyond the first.
 int16_t GetPageCount();
+// The kernel's half of showing a page (ShowPage): DisplayedPage and the
+// display start (0, page x YResolution) the adapter is then given. False,
+// changing nothing, for a page out of range or the page on display.
+bool SetDisplayedPage(int16_t page);
 // Stored for programs that read it back: 4- and 8-byte stores leave the same pixels.
 void SetWideStores(int16_t flag);
 // -1 when the processor has 8-byte (MMX) stores, else 0.

@@ -23,6 +23,14 @@ int16_t GetActivePage() { return GraphicsState.ActivePage; }
 
 int16_t GetPageCount() { return ReadLe8(GraphicsState.ModeInfo, MI_NUMBER_OF_IMAGE_PAGES); }
 
+bool SetDisplayedPage(int16_t page) {
+    if (page < 0 || page > GetPageCount() || page == GraphicsState.DisplayedPage) return false;
+    GraphicsState.DisplayedPage = page;
+    GraphicsState.DisplayStartX = 0;
+    GraphicsState.DisplayStartY = static_cast<uint16_t>(page * ReadLe16(GraphicsState.ModeInfo, MI_Y_RESOLUTION));
+    return true;
+}
+
 // On this host 4- and 8-byte stores leave the same bytes and need no EMMS:
 // the block routines use the host's widest stores either way, and the flag
 // is kept for programs that read it back.

@@ -43,21 +43,12 @@ constexpr ArrowPixels ARROW_PIXELS[4] = {
     {0x000000FF, 0x00FFFFFF, 0x00000000},
 };
 
-// Everything of the kernel's drawing state the pointer overrides, kept for
-// putting back.
-struct DrawingState {
-    uint16_t originX, originY;
-    int32_t transparentColour;
-    uint16_t translucencyLevel;
-};
-
 // What the page hand-over keeps between its two halves.
 struct PageChange {
     bool pending;
     uint16_t oldStartX, oldStartY;
     int16_t oldAtX, oldAtY;
-    int32_t transparentColour;
-    uint16_t translucencyLevel;
+    DrawState drawState;  // the application's, from before the hand-over
 };
 PageChange pageChange = {};
 
@@ -75,28 +66,25 @@ void SetImageHeaders() {
     }
 }
 
-DrawingState SaveDrawingState() {
-    return {GraphicsState.OriginX, GraphicsState.OriginY, GraphicsState.TransparentColour,
-            GraphicsState.TranslucencyLevel};
-}
-
-void RestoreDrawingState(const DrawingState& saved) {
-    GraphicsState.OriginX = saved.originX;
-    GraphicsState.OriginY = saved.originY;
-    GraphicsState.TransparentColour = saved.transparentColour;
-    GraphicsState.TranslucencyLevel = saved.translucencyLevel;
+// Turns the kernel to the page shown from (startX, startY) and to the whole
+// screen, whatever the application clipped to: the capture under the
+// pointer is never clipped, so a clipped put-back would leave part of the
+// pointer behind. Answers the state to put back afterwards.
+DrawState WorkOnPage(uint16_t startX, uint16_t startY) {
+    const DrawState saved = SaveDrawState();
+    SetDrawOrigin(startX, startY);
+    SetClipRect(0, 0, GetScreenWidth(), GetScreenHeight());
+    return saved;
 }
 
 // Puts a saved 16 x 16 block back on the page shown from (startX, startY):
 // a plain copy, no key, no translucency, whatever the application set.
 void PutBackBlock(uint16_t startX, uint16_t startY, int16_t x, int16_t y, const uint8_t* image) {
-    const DrawingState saved = SaveDrawingState();
-    GraphicsState.OriginX = startX;
-    GraphicsState.OriginY = startY;
-    GraphicsState.TransparentColour = COLOUR_NONE;
-    GraphicsState.TranslucencyLevel = 0;
+    const DrawState saved = WorkOnPage(startX, startY);
+    SetTransparentPixel(COLOUR_NONE);
+    SetTranslucency(0);
     PutImage(x, y, image);
-    RestoreDrawingState(saved);
+    RestoreDrawState(saved);
 }
 
 void RestoreBackground() {
@@ -104,14 +92,13 @@ void RestoreBackground() {
                  CursorBuffer.background);
 }
 
-// Captures what lies under (x, y) on the displayed page and draws the pointer there.
+// Captures what lies under (x, y) on the displayed page and draws the pointer
+// there, at the application's translucency level.
 void DrawPointerAt(int16_t x, int16_t y) {
     CursorDrawn = 1;
     CursorAtX = x;
     CursorAtY = y;
-    const DrawingState saved = SaveDrawingState();
-    GraphicsState.OriginX = GraphicsState.DisplayStartX;
-    GraphicsState.OriginY = GraphicsState.DisplayStartY;
+    const DrawState saved = WorkOnPage(GraphicsState.DisplayStartX, GraphicsState.DisplayStartY);
     // Past 32752 the far corner does not fit in 16 bits; such a pointer lies
     // wholly beyond any screen, so there is nothing under it to capture.
     constexpr int16_t lastCorner = INT16_MAX - (CURSOR_SIZE - 1);
@@ -120,9 +107,9 @@ void DrawPointerAt(int16_t x, int16_t y) {
                  CursorBuffer.background);
     }
     // The key is the raw pixel value, not packed as SetTransparentColour would pack it.
-    GraphicsState.TransparentColour = CursorKeyColour;
+    SetTransparentPixel(CursorKeyColour);
     PutImage(x, y, CursorBuffer.cursor);
-    RestoreDrawingState(saved);
+    RestoreDrawState(saved);
 }
 
 // The arrow in the current pixel format, once per mode set.
@@ -222,13 +209,7 @@ void SetCursorShape(const uint8_t* pixels) {
 
 int16_t CursorPageChangeBegin(uint16_t oldStartX, uint16_t oldStartY) {
     if (CursorDrawn == 0) return 0;
-    pageChange = {true,
-                  oldStartX,
-                  oldStartY,
-                  CursorAtX,
-                  CursorAtY,
-                  GraphicsState.TransparentColour,
-                  GraphicsState.TranslucencyLevel};
+    pageChange = {true, oldStartX, oldStartY, CursorAtX, CursorAtY, SaveDrawState()};
     std::memcpy(CursorBuffer.spare + IMAGE_HEADER_BYTES, CursorBuffer.background + IMAGE_HEADER_BYTES,
                 CURSOR_IMAGE_BYTES - IMAGE_HEADER_BYTES);
     // The display start already names the new page: this captures and draws there.
@@ -244,8 +225,7 @@ void CursorPageChangeEnd() {
     WaitForRetraceStart();
     PutBackBlock(pageChange.oldStartX, pageChange.oldStartY, pageChange.oldAtX, pageChange.oldAtY,
                  CursorBuffer.spare);
-    GraphicsState.TransparentColour = pageChange.transparentColour;
-    GraphicsState.TranslucencyLevel = pageChange.translucencyLevel;
+    RestoreDrawState(pageChange.drawState);
 }
 
 void CursorResetState() {

@@ -15,7 +15,7 @@
 // The mouse words the pointer follows are mouse/'s (mouse/mouse.h).
 //
 // Builds on: mouse.h (the mouse words, CursorShapeStale), kernel.h (GetImage,
-// PutImage, the origin, key and translucency, the display start),
+// PutImage, the drawing state saved and restored around them, the displayed page),
 // platform.h (the mouse driver services, the retrace bit, VBE display start).
 // State: the pointer's fields and images below.
 #pragma once
@@ -71,7 +71,7 @@ void SetCursorShape(const uint8_t* pixels);
 int16_t CursorPageChangeBegin(uint16_t oldStartX, uint16_t oldStartY);
 // After the adapter shows the new page, only when Begin answered -1: waits
 // for the next vertical retrace, then erases the pointer from the old page
-// and restores the kernel's origin, key and translucency.
+// and restores the kernel's drawing state as it was before the hand-over.
 void CursorPageChangeEnd();
 
 // Back to the state at program start (pointer not drawn, arrow not built, default key), for tests.

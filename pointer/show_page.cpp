@@ -8,12 +8,8 @@
 #include "pointer/pointer.h"
 
 void ShowPage(int16_t page) {
-    const int16_t pages = ReadLe8(GraphicsState.ModeInfo, MI_NUMBER_OF_IMAGE_PAGES);
-    if (page < 0 || page > pages || page == GraphicsState.DisplayedPage) return;
-    GraphicsState.DisplayedPage = page;
     const uint16_t oldStartX = GraphicsState.DisplayStartX, oldStartY = GraphicsState.DisplayStartY;
-    GraphicsState.DisplayStartX = 0;
-    GraphicsState.DisplayStartY = static_cast<uint16_t>(page * ReadLe16(GraphicsState.ModeInfo, MI_Y_RESOLUTION));
+    if (!SetDisplayedPage(page)) return;
     // The pointer is drawn on the new page before the adapter shows it, and
     // erased from the old one only after, so the page on display always has it.
     const bool handedOver = CursorPageChangeBegin(oldStartX, oldStartY) != 0;

@@ -68,23 +68,6 @@ bool ModeMatches(const uint8_t* probe, int16_t width, int16_t height, int16_t bi
            ReadLe8(probe, MI_BLUE_MASK_SIZE) == required.blue;
 }
 
-// log2(64 / granularity). Counting the halvings from 64 down to the
-// granularity only ends on a power of two; any other value is taken as the
-// largest power of two below it (0 as 1 KB, above 64 as 64 KB), so the count
-// always ends between 0 and 6. Such a window is not on 64 KB banks, so
-// drawing lands in the wrong place there, but never outside the window.
-uint16_t WindowShiftFor(uint16_t granularityKb) {
-    uint16_t shift = 0;
-    for (uint16_t size = 64; size > 1 && size > granularityKb; size /= 2) shift++;
-    return shift;
-}
-
-// A mode set puts the adapter's windows back at the start of video memory.
-// The kernel skips window calls for the position it believes is current, so
-// that belief must follow, or the first bank the last mode left selected
-// would be drawn through the window at 0.
-void WindowsMovedToStart() { GraphicsState.WindowPosition = 0; }
-
 // One key from the terminal. On a terminal the line discipline is switched
 // off for the wait so a single key press ends it; at end of input (a closed
 // pipe, /dev/null) the wait ends at once rather than hang.
@@ -126,7 +109,7 @@ void SetPresetMode(int16_t width, int16_t height, int16_t& bits, bool smallFont)
 // ---- Detection, search and mode set ---------------------------------------------------------
 
 int16_t DetectVesa() {
-    VbeControllerInfo(GraphicsState.ControllerInfo);
+    QueryControllerInfo();
     return ReadLe32(GraphicsState.ControllerInfo, CI_SIGNATURE) < SIGNATURE_UNANSWERED ? -1 : 0;
 }
 
@@ -175,23 +158,21 @@ void SetGraphicsMode(int16_t& width, int16_t& height, int16_t& bits) {
 
 void SetModeNumber(uint16_t mode) {
     CursorShapeStale = 1;
-    GraphicsState.OriginX = 0;
-    GraphicsState.OriginY = 0;
-    GraphicsState.DisplayStartX = 0;
-    GraphicsState.DisplayStartY = 0;
-
-    uint8_t* info = GraphicsState.ModeInfo;
+    uint8_t info[VBE_BLOCK_BYTES];
+    ModeEntry entry = {false, false};
     if (mode == SVGA_MODE_VGA_256) {
         if (VbeCurrentMode() != SVGA_MODE_VGA_256) {
             BiosSetVideoMode(SVGA_MODE_VGA_256);
-            WindowsMovedToStart();
+            entry.windowAtStart = true;
         }
+        // The fields the mode defines, over what the last mode left.
+        std::memcpy(info, GraphicsState.ModeInfo, VBE_BLOCK_BYTES);
         WriteLe16(info, MI_BYTES_PER_SCAN_LINE, 320);
         WriteLe16(info, MI_X_RESOLUTION, 320);
         WriteLe16(info, MI_Y_RESOLUTION, 200);
         WriteLe8(info, MI_BITS_PER_PIXEL, 8);
         WriteLe8(info, MI_NUMBER_OF_IMAGE_PAGES, 0);
-        // WindowShift stays: the whole mode lies in the first 64 KB.
+        entry.keepWindowShift = true;  // the whole mode lies in the first 64 KB
     } else {
         // Cleared first, as every mode query is: a number the adapter lacks
         // then leaves a zero-sized screen rather than the last mode's fields.
@@ -203,15 +184,11 @@ void SetModeNumber(uint16_t mode) {
             VbeSetMode(BIOS_MODE_VGA_PLANAR);
             BiosSetVideoMode(BIOS_MODE_VGA_PLANAR);
             VbeSetMode(mode);
-            WindowsMovedToStart();
+            entry.windowAtStart = true;
         }
-        GraphicsState.WindowShift = WindowShiftFor(ReadLe16(info, MI_WIN_GRANULARITY));
     }
-
-    int16_t width = static_cast<int16_t>(ReadLe16(info, MI_X_RESOLUTION));
-    int16_t height = static_cast<int16_t>(ReadLe16(info, MI_Y_RESOLUTION));
-    SetClipRect(0, 0, width, height);
-    MouseSetUpForMode(width, height);
+    KernelEnterMode(info, entry);
+    MouseSetUpForMode(GetScreenWidth(), GetScreenHeight());
 }
 
 void SelectPixelFormat(int16_t& bits) {

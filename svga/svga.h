@@ -3,15 +3,15 @@
 //
 // Modes are found by probing every VBE mode number from 100h to 400h and
 // comparing the mode information exactly; no nearest mode is ever taken.
-// Entering a mode fills the kernel's GraphicsState (mode information,
-// window shift, clip rectangle, origins), selects the 8 x 16 font and hands
-// the mouse driver to the mouse module. When no mode can be set the program
+// Entering a mode sets the adapter, hands the mode's information block to
+// the kernel (which takes over its state from it), selects the 8 x 16 font
+// and hands the mouse driver to the mouse module. When no mode can be set the program
 // ends here, with one line on the terminal.
 //
-//   SetGraphicsMode --> DetectVesa, probe 100h..400h --> SetModeNumber --> GraphicsState
+//   SetGraphicsMode --> DetectVesa, probe 100h..400h --> SetModeNumber --> KernelEnterMode
 //                                                                     \--> MouseSetUpForMode
 //
-// Builds on: kernel.h (GraphicsState, pixel formats, clip rectangle, fonts),
+// Builds on: kernel.h (entering a mode, the VBE blocks, pixel formats, fonts),
 // mouse.h (handler set-up and removal, CursorShapeStale), platform.h (VBE).
 // State: the pixel format code last selected.
 #pragma once

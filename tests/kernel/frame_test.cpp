@@ -130,6 +130,34 @@ TEST(ClipRect, ClampsToTheScreenAndSortsTheEdges) {
     }
 }
 
+// What code that draws for itself saves comes back exactly, the raw key
+// too; a clip saved on a larger screen comes back cut to this one.
+TEST(DrawState, RestoreBringsBackWhatSaveTook) {
+    EnterTestMode(16, 640, 480);
+    SetClipRect(10, 20, 300, 400);
+    SetDrawOrigin(0, 480);
+    SetTransparentPixel(0xFF);  // SetTransparentColour would pack it
+    SetTranslucency(77);
+    const DrawState saved = SaveDrawState();
+    SetClipRect(0, 0, 640, 480);
+    SetDrawOrigin(0, 0);
+    SetTransparentColour(-1);
+    SetTranslucency(0);
+    RestoreDrawState(saved);
+    EXPECT_EQ(GraphicsState.ClipLeft, 10);
+    EXPECT_EQ(GraphicsState.ClipTop, 20);
+    EXPECT_EQ(GraphicsState.ClipRight, 300);
+    EXPECT_EQ(GraphicsState.ClipBottom, 400);
+    EXPECT_EQ(GraphicsState.OriginY, 480);
+    EXPECT_EQ(GraphicsState.TransparentColour, 0xFF);
+    EXPECT_EQ(GraphicsState.TranslucencyLevel, 77);
+
+    EnterTestMode(16, 320, 200);
+    RestoreDrawState(saved);
+    EXPECT_EQ(GraphicsState.ClipRight, 300);
+    EXPECT_EQ(GraphicsState.ClipBottom, 200);
+}
+
 TEST(ClipRect, PixelsOutsideAreSkippedAndReadAsMinusOne) {
     EnterTestMode(32, 640, 480);
     SetVideoPixel(5, 5, 0x123456);

@@ -29,10 +29,9 @@ inline PixelFormatCode FormatForBits(int bits) {
 
 inline int BytesForBits(int bits) { return bits == 8 ? 1 : bits <= 16 ? 2 : bits == 24 ? 3 : 4; }
 
-// Resets the machine with one mode (number TEST_MODE) and enters it: mode
-// information, pixel format, window shift, full-screen clip, origins 0. The
-// adapter starts a mode with its window at 0, so the kernel's idea of the
-// window position starts there too.
+// Resets the machine with one mode (number TEST_MODE), sets it and hands
+// its information block to the kernel as the mode set does, in the pixel
+// format of `bits`.
 inline void EnterTestMode(int bits, uint16_t width, uint16_t height, uint16_t granularityKb = 64,
                           uint16_t bytesPerScanLine = 0, uint32_t videoMemoryBytes = 8u << 20) {
     MachineConfig config = TestMachineConfig();
@@ -42,16 +41,12 @@ inline void EnterTestMode(int bits, uint16_t width, uint16_t height, uint16_t gr
     mode.bytesPerScanLine = bytesPerScanLine;
     config.modes = {mode};
     TestReset(config);
+    QueryControllerInfo();
+    uint8_t info[VBE_BLOCK_BYTES] = {};
+    VbeModeInfo(TEST_MODE, info);
     VbeSetMode(TEST_MODE);
-    std::memset(GraphicsState.ModeInfo, 0, VBE_BLOCK_BYTES);
-    VbeModeInfo(TEST_MODE, GraphicsState.ModeInfo);
-    VbeControllerInfo(GraphicsState.ControllerInfo);
+    KernelEnterMode(info, {.windowAtStart = true, .keepWindowShift = false});
     SetPixelFormat(FormatForBits(bits));
-    uint16_t shift = 0;
-    for (uint16_t size = 64; size > 1 && size > granularityKb; size /= 2) shift++;
-    GraphicsState.WindowShift = shift;
-    GraphicsState.WindowPosition = 0;
-    SetClipRect(0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height));
 }
 
 inline uint32_t TestPitch() { return ReadLe16(GraphicsState.ModeInfo, MI_BYTES_PER_SCAN_LINE); }

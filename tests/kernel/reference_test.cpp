@@ -448,7 +448,7 @@ TEST_P(Reference, EveryOperationMatchesThePixelByPixelModel) {
         }
         SetTranslucency(levels[dice.In(0, 4)]);
         const uint32_t key = ImagePixel(dice, static_cast<uint32_t>(bytes), 0);
-        GraphicsState.TransparentColour = dice.OneIn(2) ? -1 : static_cast<int32_t>(key);
+        SetTransparentPixel(dice.OneIn(2) ? -1 : static_cast<int32_t>(key));
         const Op op = static_cast<Op>(dice.In(0, OP_COUNT - 1));
         const ColourValue colour = RandomColour(dice, setup.bits);
         const uint32_t pixel = model.Convert(colour);

@@ -111,6 +111,28 @@ TEST(ShowAndHide, HideRestoresTheScreenByteForByte) {
     }
 }
 
+// The pointer lies over everything the application draws: a clip rectangle
+// set meanwhile (a form being painted) neither hides part of it nor leaves
+// part of it behind when it moves or is hidden.
+TEST(ShowAndHide, TheApplicationsClipDoesNotCutThePointer) {
+    PointerScreen screen;
+    screen.Enter(320, 200, 32);
+    screen.FillPattern();
+    const std::vector<uint8_t> before = screen.Snapshot();
+    SetClipRect(0, 0, 100, 100);
+    MachineMouseMoveTo(95, 40);
+    ShowCursor();
+    ExpectArrowAt(screen, before, 95, 40, 0x00FFFFFF);
+    SetClipRect(200, 150, 250, 180);
+    MachineMouseMoveTo(10, 10);
+    RefreshCursor();
+    ExpectArrowAt(screen, before, 10, 10, 0x00FFFFFF);
+    HideCursor();
+    EXPECT_EQ(screen.Snapshot(), before);
+    EXPECT_EQ(GraphicsState.ClipLeft, 200);
+    EXPECT_EQ(GraphicsState.ClipBottom, 180);
+}
+
 TEST(ShowAndHide, PointerIsDrawnWithTheApplicationsTranslucency) {
     PointerScreen screen;
     screen.Enter(320, 200, 32);

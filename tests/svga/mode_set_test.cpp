@@ -23,11 +23,13 @@ void ExpectFullScreenClip(int16_t width, int16_t height) {
     EXPECT_EQ(GraphicsState.ClipBottom, height);
 }
 
-// Leaves every field a mode set reinitialises away from its reset value.
+// Leaves every field a mode set reinitialises away from its reset value,
+// in a mode with a second page.
 void DisturbModeState() {
-    GraphicsState.OriginY = 480;
-    GraphicsState.DisplayStartX = 3;
-    GraphicsState.DisplayStartY = 480;
+    ASSERT_GE(GetPageCount(), 1);
+    ASSERT_TRUE(SetDisplayedPage(1));
+    SetDrawOrigin(3, 480);
+    ASSERT_NE(GraphicsState.DisplayStartY, 0);
     SetClipRect(10, 10, 20, 20);
     CursorShapeStale = 0;
     MouseDriverSetRangeX(5, 6);
@@ -48,6 +50,7 @@ TEST(SetModeNumber, EntersTheModeAndReinitialisesTheState) {
     TestReset(MachineConfig{});
     int16_t bits = 32;
     SelectPixelFormat(bits);
+    SetModeNumber(0x101);
     DisturbModeState();
     SetModeNumber(0x112);  // 640 x 480 x 24/32 in the standard numbering
     EXPECT_EQ(MachineDisplayState().mode, 0x112);
@@ -98,8 +101,11 @@ TEST(SetModeNumber, DrawingAfterASecondModeSetReachesItsBank) {
 }
 
 TEST(SetModeNumber, ModeThirteenKeepsTheWindowShift) {
-    TestReset(MachineConfig{});
-    GraphicsState.WindowShift = 3;
+    MachineConfig config;
+    config.windowGranularityKb = 8;
+    TestReset(config);
+    SetModeNumber(0x101);
+    ASSERT_EQ(GraphicsState.WindowShift, 3);
     DisturbModeState();
     SetModeNumber(0x13);
     EXPECT_EQ(MachineDisplayState().mode, 0x13);

@@ -43,6 +43,14 @@ struct Screen {
     int width, height, bytes, pitch;
 };
 
+// Sets TEST_MODE on the adapter and hands it to the kernel as the mode set does.
+void SetTestMode() {
+    uint8_t info[VBE_BLOCK_BYTES] = {};
+    EXPECT_EQ(VbeModeInfo(TEST_MODE, info), VBE_OK);
+    EXPECT_EQ(VbeSetMode(TEST_MODE), VBE_OK);
+    KernelEnterMode(info, {.windowAtStart = true, .keepWindowShift = false});
+}
+
 Screen EnterMode(const Format& format, uint16_t width = 640, uint16_t height = 480,
                  uint16_t granularityKb = 64, uint16_t bytesPerScanLine = 0, uint16_t handles = 128) {
     MachineConfig config = TestMachineConfig();
@@ -52,16 +60,8 @@ Screen EnterMode(const Format& format, uint16_t width = 640, uint16_t height = 4
     config.modes = {mode};
     config.xmsHandles = handles;
     TestReset(config);
-    EXPECT_EQ(VbeSetMode(TEST_MODE), VBE_OK);
-    EXPECT_EQ(VbeModeInfo(TEST_MODE, GraphicsState.ModeInfo), VBE_OK);
+    SetTestMode();
     SetPixelFormat(format.code);
-    uint16_t shift = 0;
-    while ((64u >> shift) > granularityKb) ++shift;
-    GraphicsState.WindowShift = shift;
-    GraphicsState.WindowPosition = 0;
-    VbeSetWindow(0, 0);
-    VbeSetWindow(1, 0);
-    SetClipRect(0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height));
     return {width, height, format.bytes, GetBytesPerLine()};
 }
 
@@ -425,8 +425,7 @@ TEST(Slots, WithoutDriverTheFallbackStoreHoldsSlots) {
     config.xmsPresent = false;
     MachineReset(config);  // the same mode again, now without a driver
     XmsResetState();
-    VbeSetMode(TEST_MODE);
-    GraphicsState.WindowPosition = 0;
+    SetTestMode();
     ExpectRoundTrip(screen, 30, 30, 300, 60, 32, 33);
     EXPECT_EQ(XmsEntry, 0u);
 }
