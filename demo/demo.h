@@ -10,7 +10,7 @@
 // The program owns one property record per object, zero until creation, and
 // reads and writes them directly by offset (core's Record... helpers).
 //
-// Builds on: core. State: the seventeen records below.
+// Builds on: core, platform (the console). State: the seventeen records below.
 #pragma once
 
 #include <cstddef>

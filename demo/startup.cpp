@@ -1,8 +1,6 @@
 // The toolkit's settings and the resolution menu on the text screen.
 #include "demo/demo.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
@@ -10,6 +8,7 @@
 
 #include "core/forms.h"
 #include "core/globals.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -29,12 +28,6 @@ constexpr const char* kMenuLines[] = {
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// The text screen is cleared only when it is one: a pipe or a file gets the
-// menu's lines and nothing else.
-void ClearTextScreen() {
-    if (isatty(STDOUT_FILENO)) std::cout << "\x1b[2J\x1b[H";
-}
 
 }  // namespace
 
@@ -78,7 +71,8 @@ bool DemoSetResolution(int choice) {
 
 void DemoStartUp() {
     DemoSetUpToolkit();
-    ClearTextScreen();
+    // A pipe or a file gets the menu's lines and nothing else.
+    ConsoleClearScreen();
     for (const char* line : kMenuLines) std::cout << line << '\n';
     std::cout << std::flush;
 

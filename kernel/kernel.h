@@ -11,7 +11,8 @@
 //                                        |
 //                       SelectBank --> VbeSetWindow (platform)
 //
-// Builds on: platform.h (VBE window and display start, BIOS fonts, ports),
+// Builds on: platform.h (VBE window and display start, BIOS fonts, ports,
+// processor identification),
 // layout.h (the VBE blocks it keeps, little-endian words).
 // State: GraphicsState, one record for the whole run.
 #pragma once

@@ -5,10 +5,6 @@
 #include "kernel/kernel.h"
 #include "platform/platform.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#endif
-
 void SetActivePage(int16_t page) {
     const int16_t pages = ReadLe8(GraphicsState.ModeInfo, MI_NUMBER_OF_IMAGE_PAGES);
     int16_t chosen = static_cast<int8_t>(page & 0xFF);
@@ -37,16 +33,10 @@ bool SetDisplayedPage(int16_t page) {
 void SetWideStores(int16_t flag) { GraphicsState.UseWideStores = static_cast<uint16_t>(flag); }
 
 int16_t DetectWideStores() {
-#if defined(__x86_64__) || defined(__i386__)
-    // __get_cpuid fails when the processor has no CPUID (on 32-bit x86 it
-    // tests the ID flag first) or no function 1.
-    unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return 0;
-    return (edx & (1u << 23)) != 0 ? -1 : 0;
-#else
-    // No processor identification to ask: never claim MMX.
-    return 0;
-#endif
+    // Without processor identification MMX is never claimed.
+    ProcessorIdRegisters registers{};
+    if (!ProcessorIdentify(PROCESSOR_FEATURES, registers)) return 0;
+    return (registers.edx & PROCESSOR_EDX_MMX) != 0 ? -1 : 0;
 }
 
 uint32_t ReadTimer2() {

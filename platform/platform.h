@@ -154,6 +154,30 @@ inline constexpr uint32_t XMS_MOVE_RECORD_BYTES = 24;
 // buttons) calls this so the handler gets its chance.
 void PlatformInterruptPoint();
 
+// ---- Console --------------------------------------------------------------------
+// The text screen and keyboard the program was started from, outside graphics
+// (DOS console input and the text screen). Text itself is written with the
+// standard output calls, which stand in for DOS's directly.
+
+// Waits for one key, without echo, after flushing standard output; at end of
+// input it returns at once.
+void ConsoleWaitKey();
+// Clears the screen and homes the cursor when standard output is a terminal;
+// a pipe or a file is left alone.
+void ConsoleClearScreen();
+
+// ---- Processor identification (CPUID) ------------------------------------------
+
+struct ProcessorIdRegisters {
+    uint32_t eax, ebx, ecx, edx;
+};
+// CPUID with EAX = function; false (registers untouched) when the processor
+// has no CPUID or not that function.
+bool ProcessorIdentify(uint32_t function, ProcessorIdRegisters& registers);
+// CPUID function 1, EDX bit 23: MMX.
+inline constexpr uint32_t PROCESSOR_FEATURES = 1;
+inline constexpr uint32_t PROCESSOR_EDX_MMX = 1u << 23;
+
 // ---- DOS, INT 21h AH=2Ch --------------------------------------------------------
 // Time of day; the hundredths advance in steps of about 1/18.2 s, as the BIOS tick does.
 void DosTimeOfDay(uint8_t& hours, uint8_t& minutes, uint8_t& seconds, uint8_t& hundredths);

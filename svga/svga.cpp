@@ -1,9 +1,6 @@
 // VESA detection, mode search and mode set.
 #include "svga/svga.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,28 +65,10 @@ bool ModeMatches(const uint8_t* probe, int16_t width, int16_t height, int16_t bi
            ReadLe8(probe, MI_BLUE_MASK_SIZE) == required.blue;
 }
 
-// One key from the terminal. On a terminal the line discipline is switched
-// off for the wait so a single key press ends it; at end of input (a closed
-// pipe, /dev/null) the wait ends at once rather than hang.
-void WaitForKey() {
-    std::fflush(stdout);
-    termios saved{};
-    bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios single = saved;
-        single.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-        single.c_cc[VMIN] = 1;
-        single.c_cc[VTIME] = 0;
-        tcsetattr(STDIN_FILENO, TCSANOW, &single);
-    }
-    std::getchar();
-    if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-}
-
 [[noreturn]] void ExitNoVesa() {
     RestoreTextMode();
     std::puts("VESA not supported");
-    WaitForKey();
+    ConsoleWaitKey();
     std::exit(SVGA_EXIT_NO_VESA);
 }
 

@@ -12,7 +12,7 @@
 //                                                                     \--> MouseSetUpForMode
 //
 // Builds on: kernel.h (entering a mode, the VBE blocks, pixel formats, fonts),
-// mouse.h (handler set-up and removal, CursorShapeStale), platform.h (VBE).
+// mouse.h (handler set-up and removal, CursorShapeStale), platform.h (VBE, the console's key wait).
 // State: the pixel format code last selected.
 #pragma once
 

@@ -5,7 +5,8 @@
 // bottom to top. A module may name only modules listed above it, so the
 // table cannot hold a cycle. The tests read every #include of every module
 // folder and every module's link line, and fail on an edge the table does
-// not allow. Adding an edge: add it here, in the same commit, and say why.
+// not allow, and on a system header outside the platform. Adding an edge:
+// add it here, in the same commit, and say why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -187,6 +188,40 @@ TEST(Layers, EveryIncludeIsAnEdgeTheTableAllows) {
             EXPECT_TRUE(Allowed(module, to))
                 << include.file << ":" << include.line << ": #include \"" << include.target << "\": " << module
                 << " may not include " << to << " (tests/layers/layers_test.cpp, LAYERS)";
+        }
+    }
+}
+
+// The host operating system is reached only below the platform boundary:
+// above it the code includes the C++ standard library (headers without ".h"
+// or a folder) and nothing else, but for the headers named here.
+struct SystemHeaders {
+    const char* module;
+    std::vector<std::string> headers;
+    const char* why;
+};
+const SystemHeaders SYSTEM_HEADERS_ABOVE_THE_PLATFORM[] = {
+    {"export", {"fcntl.h", "sys/stat.h", "unistd.h"},
+     "files need no emulation: the host's file calls stand in for DOS's (the screenshot file)"},
+};
+
+bool SystemHeaderAllowed(const std::string& module, const std::string& header) {
+    if (header.find('.') == std::string::npos && header.find('/') == std::string::npos) return true;
+    for (const SystemHeaders& allowed : SYSTEM_HEADERS_ABOVE_THE_PLATFORM) {
+        if (module == allowed.module && std::ranges::find(allowed.headers, header) != allowed.headers.end())
+            return true;
+    }
+    return false;
+}
+
+TEST(Layers, OnlyThePlatformIncludesSystemHeaders) {
+    for (const std::string& module : ModuleFolders()) {
+        if (module == "platform") continue;
+        for (const Include& include : IncludesOf(module)) {
+            if (include.quoted) continue;
+            EXPECT_TRUE(SystemHeaderAllowed(module, include.target))
+                << include.file << ":" << include.line << ": #include <" << include.target
+                << ">: only platform/ reaches the host system; give platform.h a service for it";
         }
     }
 }
