@@ -17,7 +17,8 @@
 //
 // The core's headers, one per seam: objects.h (this), forms.h (type codes,
 // captions, stacking order, creation), globals.h (the shared globals and
-// CoreReset), input.h (polling and posting).
+// CoreReset), input.h (polling and posting), hierarchy.h (the object tree),
+// and the dispatcher's beside them.
 //
 // Builds on: nothing. State: ObjectTable.
 #pragma once
