@@ -11,6 +11,7 @@
 #include "kernel/kernel.h"
 #include "kernel/kernel_machine.h"
 #include "platform/machine.h"
+#include "support/picture.h"
 
 namespace {
 
@@ -26,6 +27,9 @@ Points LitPoints(int x0, int y0, int width, int height, uint32_t value) {
             if (VideoPixel(x, y) == value) points.insert({x, y});
     return points;
 }
+
+// A drawing's picture: '#' where it holds `value`, '.' where it left black.
+PictureLegend Lit(uint32_t value) { return {{'#', value}, {'.', 0}}; }
 
 uint32_t CountNotBlank(int x0, int y0, int width, int height) {
     uint32_t count = 0;
@@ -114,7 +118,7 @@ TEST(DrawBox, EveryOutlinePixelOnce) {
         EnterTestMode(32, 64, 16);
         SetTranslucency(128);
         DrawBox(c.x1, c.y1, c.x2, c.y2, RED);
-        EXPECT_EQ(Picture(0, 0, 8, 6, ONCE), c.picture);
+        EXPECT_TRUE(ScreenMatches(0, 0, c.picture, Lit(ONCE)));
         EXPECT_EQ(CountNotBlank(0, 0, 64, 16), LitPoints(0, 0, 8, 6, ONCE).size());
     }
 }
@@ -123,57 +127,57 @@ TEST(DrawBox, SidesAreClippedPixelByPixel) {
     EnterTestMode(32, 64, 16);
     SetClipRect(3, 2, 8, 5);
     DrawBox(1, 1, 6, 6, RED);
-    EXPECT_EQ(Picture(0, 0, 9, 8, RED), (std::vector<std::string>{
-                                           ".........",
-                                           ".........",
-                                           "......#..",
-                                           "......#..",
-                                           "......#..",
-                                           ".........",
-                                           ".........",
-                                           ".........",
-                                       }));
+    EXPECT_TRUE(ScreenMatches(0, 0, {
+                                  ".........",
+                                  ".........",
+                                  "......#..",
+                                  "......#..",
+                                  "......#..",
+                                  ".........",
+                                  ".........",
+                                  ".........",
+                              }, Lit(RED)));
 }
 
 TEST(FillBox, SortsCornersAndClips) {
     EnterTestMode(16, 64, 16);
     SetClipRect(2, 2, 7, 6);
     FillBox(5, 4, 0, 0, 0x1F3F1F);
-    EXPECT_EQ(Picture(0, 0, 8, 7, 0xFFFF), (std::vector<std::string>{
-                                               "........",
-                                               "........",
-                                               "..####..",
-                                               "..####..",
-                                               "..####..",
-                                               "........",
-                                               "........",
-                                           }));
+    EXPECT_TRUE(ScreenMatches(0, 0, {
+                                  "........",
+                                  "........",
+                                  "..####..",
+                                  "..####..",
+                                  "..####..",
+                                  "........",
+                                  "........",
+                              }, Lit(0xFFFF)));
 }
 
 TEST(Circle, OutlinesAsDrawn) {
     EnterTestMode(32, 64, 16);
     SetTranslucency(128);
     DrawCircle(1, 1, 1, RED);
-    EXPECT_EQ(Picture(0, 0, 3, 3, ONCE), (std::vector<std::string>{"###", "#.#", "###"}));
+    EXPECT_TRUE(ScreenMatches(0, 0, {"###", "#.#", "###"}, Lit(ONCE)));
 
     EnterTestMode(32, 64, 16);
     SetTranslucency(128);
     DrawCircle(6, 6, 5, RED);
-    EXPECT_EQ(Picture(0, 0, 13, 13, ONCE), (std::vector<std::string>{
-                                                ".............",
-                                                "....#####....",
-                                                "..##.....##..",
-                                                "..#.......#..",
-                                                ".#.........#.",
-                                                ".#.........#.",
-                                                ".#.........#.",
-                                                ".#.........#.",
-                                                ".#.........#.",
-                                                "..#.......#..",
-                                                "..##.....##..",
-                                                "....#####....",
-                                                ".............",
-                                            }));
+    EXPECT_TRUE(ScreenMatches(0, 0, {
+                                  ".............",
+                                  "....#####....",
+                                  "..##.....##..",
+                                  "..#.......#..",
+                                  ".#.........#.",
+                                  ".#.........#.",
+                                  ".#.........#.",
+                                  ".#.........#.",
+                                  ".#.........#.",
+                                  "..#.......#..",
+                                  "..##.....##..",
+                                  "....#####....",
+                                  ".............",
+                              }, Lit(ONCE)));
     EXPECT_EQ(CountNotBlank(0, 0, 64, 16), LitPoints(0, 0, 13, 13, ONCE).size());
 }
 
@@ -181,21 +185,21 @@ TEST(Circle, FilledDiscAsDrawn) {
     EnterTestMode(32, 64, 16);
     SetTranslucency(128);
     FillCircle(6, 6, 5, RED);
-    EXPECT_EQ(Picture(0, 0, 13, 13, ONCE), (std::vector<std::string>{
-                                                ".............",
-                                                "....#####....",
-                                                "..#########..",
-                                                "..#########..",
-                                                ".###########.",
-                                                ".###########.",
-                                                ".###########.",
-                                                ".###########.",
-                                                ".###########.",
-                                                "..#########..",
-                                                "..#########..",
-                                                "....#####....",
-                                                ".............",
-                                            }));
+    EXPECT_TRUE(ScreenMatches(0, 0, {
+                                  ".............",
+                                  "....#####....",
+                                  "..#########..",
+                                  "..#########..",
+                                  ".###########.",
+                                  ".###########.",
+                                  ".###########.",
+                                  ".###########.",
+                                  ".###########.",
+                                  "..#########..",
+                                  "..#########..",
+                                  "....#####....",
+                                  ".............",
+                              }, Lit(ONCE)));
     EXPECT_EQ(CountNotBlank(0, 0, 64, 16), LitPoints(0, 0, 13, 13, ONCE).size());
 }
 
@@ -232,13 +236,13 @@ TEST(Circle, NonPositiveRadiiAndClipping) {
     EXPECT_EQ(CountNotBlank(0, 0, 64, 16), 0u);
     SetClipRect(6, 0, 64, 16);
     DrawCircle(6, 6, 5, RED);  // the left half is cut away point by point
-    EXPECT_EQ(Picture(0, 0, 13, 3, RED), (std::vector<std::string>{
-                                             ".............",
-                                             "......###....",
-                                             ".........##..",
-                                         }));
+    EXPECT_TRUE(ScreenMatches(0, 0, {
+                                  ".............",
+                                  "......###....",
+                                  ".........##..",
+                              }, Lit(RED)));
     FillCircle(-100, -100, 30000, RED);  // a disc far larger than the screen
-    EXPECT_EQ(Picture(0, 0, 8, 1, RED), (std::vector<std::string>{"......##"}));
+    EXPECT_TRUE(ScreenMatches(0, 0, {"......##"}, Lit(RED)));
 }
 
 TEST(ClearClipArea, FillsTheClipRectangleIgnoringTranslucency) {
@@ -246,8 +250,7 @@ TEST(ClearClipArea, FillsTheClipRectangleIgnoringTranslucency) {
     SetTranslucency(128);
     SetClipRect(2, 1, 5, 3);
     ClearClipArea(RED);
-    EXPECT_EQ(Picture(0, 0, 7, 4, static_cast<uint32_t>(RED)),
-              (std::vector<std::string>{".......", "..###..", "..###..", "......."}));
+    EXPECT_TRUE(ScreenMatches(0, 0, {".......", "..###..", "..###..", "......."}, Lit(RED)));
     EXPECT_EQ(CountNotBlank(0, 0, 64, 16), 6u);
     for (auto clip : {std::array<int16_t, 4>{4, 1, 4, 9}, std::array<int16_t, 4>{1, 6, 9, 6}}) {
         EnterTestMode(32, 64, 16);
@@ -298,13 +301,9 @@ TEST(BlockFill, CrossesWindowsLikeAByteWalk) {
                         PutPixel(0, 0, colour);
                         want = VideoPixel(0, 0);
                     }
-                    int wrong = 0;
-                    for (int y = 9; y <= 121; ++y)
-                        for (int x = 0; x < 1280; ++x) {
-                            const bool inside = y >= 10 && y <= 120 && x >= shape.x1 && x <= shape.x2;
-                            if (VideoPixel(x, y) != (inside ? want : 0u)) ++wrong;
-                        }
-                    EXPECT_EQ(wrong, 0);
+                    EXPECT_TRUE(ScreenMatches({0, 9, 1280, 113}, [&](int x, int y) {
+                        return y >= 10 && y <= 120 && x >= shape.x1 && x <= shape.x2 ? want : 0u;
+                    }));
                 }
             }
         }

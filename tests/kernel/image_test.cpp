@@ -6,6 +6,7 @@
 #include "kernel/kernel.h"
 #include "kernel/kernel_machine.h"
 #include "platform/machine.h"
+#include "support/picture.h"
 
 namespace {
 
@@ -53,15 +54,11 @@ TEST(Image, GetAndPutRestoreASquareInEveryFormatAcrossBanks) {
             }
             ClearVideo();
             PutImage(left, top, buffer.data());
-            int wrong = 0;
-            for (int y = top - 8; y < top + 24; ++y)
-                for (int x = left - 8; x < left + 24; ++x) {
-                    const bool inside = x >= left && x < left + 16 && y >= top && y < top + 16;
-                    const uint32_t want = inside ? ReadLe32(before.data() + TestAddress(x, y), 0) : 0u;
-                    if (VideoPixel(x, y) != (want & (bits == 8 ? 0xFF : bits <= 16 ? 0xFFFF : bits == 24 ? 0xFFFFFF : ~0u)))
-                        ++wrong;
-                }
-            EXPECT_EQ(wrong, 0);
+            const uint32_t mask = bits == 8 ? 0xFF : bits <= 16 ? 0xFFFF : bits == 24 ? 0xFFFFFF : ~0u;
+            EXPECT_TRUE(ScreenMatches({left - 8, top - 8, 32, 32}, [&](int x, int y) {
+                const bool inside = x >= left && x < left + 16 && y >= top && y < top + 16;
+                return inside ? ReadLe32(before.data() + TestAddress(x, y), 0) & mask : 0u;
+            }));
         }
     }
 }
@@ -172,15 +169,11 @@ TEST(Image, ClippedOnTheLeftAndTopInTwentyFourBits) {
     }
     SetClipRect(5, 3, 64, 16);
     PutImage(2, 2, buffer.data());
-    for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 14; ++x) {
-            uint32_t want = 0;
-            if (x >= 5 && x < 12 && y >= 3 && y < 5) {
-                const int i = (y - 2) * 10 + (x - 2);
-                want = static_cast<uint32_t>(i | (i + 100) << 8 | (i + 200) << 16);
-            }
-            EXPECT_EQ(VideoPixel(x, y), want) << x << "," << y;
-        }
+    EXPECT_TRUE(ScreenMatches({0, 0, 14, 6}, [](int x, int y) {
+        if (x < 5 || x >= 12 || y < 3 || y >= 5) return 0u;
+        const int i = (y - 2) * 10 + (x - 2);
+        return static_cast<uint32_t>(i | (i + 100) << 8 | (i + 200) << 16);
+    }));
 }
 
 TEST(Image, SizesThatImageSizeCannotStateAreRefused) {
@@ -255,9 +248,7 @@ TEST(Row, PutRowTakesTheSourceFromTheSmallerX) {
             PutRow(2, 15, 10, source);
         else
             PutRow(2, 10, 15, source);
-        EXPECT_EQ(Picture(10, 2, 6, 1, 0), (std::vector<std::string>{"##...."}));
-        EXPECT_EQ(VideoPixel(12, 2), 3u);
-        EXPECT_EQ(VideoPixel(15, 2), 6u);
+        EXPECT_TRUE(ScreenMatches(10, 2, {"..3456"}, {{'.', 0}, {'3', 3}, {'4', 4}, {'5', 5}, {'6', 6}}));
     }
 }
 

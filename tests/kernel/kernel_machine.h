@@ -91,18 +91,6 @@ inline void PixelAtBankOffset(uint32_t bank, uint32_t offset, int width, int& x,
     y = static_cast<int>(pixel / static_cast<uint32_t>(width));
 }
 
-// The rectangle as text, '#' where video memory holds `value` and '.'
-// elsewhere, one string per row: drawings compare against a picture.
-inline std::vector<std::string> Picture(int x0, int y0, int width, int height, uint32_t value) {
-    std::vector<std::string> rows;
-    for (int y = y0; y < y0 + height; ++y) {
-        std::string row;
-        for (int x = x0; x < x0 + width; ++x) row += VideoPixel(x, y) == value ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 // Window moves a byte-by-byte walk over these byte ranges would make, in
 // order, from the kernel's current window position: two calls per move.
 struct ByteRange {

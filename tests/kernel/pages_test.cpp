@@ -4,6 +4,7 @@
 #include "kernel/kernel.h"
 #include "kernel/kernel_machine.h"
 #include "platform/machine.h"
+#include "support/picture.h"
 
 namespace {
 
@@ -54,11 +55,9 @@ TEST(Services, WideStoresAreDetectedAndChangeNoPixel) {
         GetImage(1, 1, 1278, 60, image.data());
         ClearClipArea(0);
         PutImage(1, 1, image.data());
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 1280; x += 7) {
-                const bool inside = x >= 1 && x <= 1278 && y >= 1 && y <= 60;
-                ASSERT_EQ(VideoPixel(x, y), inside ? TestPixelValue(16, 0x0A1B0C) : 0u) << x << "," << y;
-            }
+        EXPECT_TRUE(ScreenMatches({0, 0, 1280, 64}, [](int x, int y) {
+            return x >= 1 && x <= 1278 && y >= 1 && y <= 60 ? TestPixelValue(16, 0x0A1B0C) : 0u;
+        })) << "wide stores " << flag;
     }
 }
 

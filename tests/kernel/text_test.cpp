@@ -6,6 +6,7 @@
 #include "kernel/kernel.h"
 #include "kernel/kernel_machine.h"
 #include "platform/platform.h"
+#include "support/picture.h"
 
 namespace {
 
@@ -31,14 +32,11 @@ uint32_t ExpectedAt(int px, int py, int x, int y, const std::string& text, const
     return colour == -1 ? BACKGROUND : static_cast<uint32_t>(colour);
 }
 
-int CountMismatches(int width, int height, int x, int y, const std::string& text, uint8_t bh, int fontHeight,
-                    ColourValue ink, ColourValue paper) {
+::testing::AssertionResult TextMatches(int width, int height, int x, int y, const std::string& text, uint8_t bh,
+                                       int fontHeight, ColourValue ink, ColourValue paper) {
     const uint8_t* glyphs = BiosFontTable(bh);
-    int wrong = 0;
-    for (int py = 0; py < height; ++py)
-        for (int px = 0; px < width; ++px)
-            if (VideoPixel(px, py) != ExpectedAt(px, py, x, y, text, glyphs, fontHeight, ink, paper)) ++wrong;
-    return wrong;
+    return ScreenMatches({0, 0, width, height},
+                         [&](int px, int py) { return ExpectedAt(px, py, x, y, text, glyphs, fontHeight, ink, paper); });
 }
 
 TEST(Text, GlyphCellsInkAndPaper) {
@@ -62,7 +60,7 @@ TEST(Text, GlyphCellsInkAndPaper) {
         EXPECT_EQ(GraphicsState.FontHeight, c.height);
         EXPECT_EQ(GraphicsState.FontWidth, 8);
         PrintText(3, 2, text, c.ink, c.paper);
-        EXPECT_EQ(CountMismatches(80, 24, 3, 2, text, c.bh, c.height, c.ink, c.paper), 0);
+        EXPECT_TRUE(TextMatches(80, 24, 3, 2, text, c.bh, c.height, c.ink, c.paper));
     }
 }
 
@@ -89,7 +87,7 @@ TEST(Text, EmptyTextAndBothColoursNoneDrawNothing) {
     SelectFont(1);
     PrintText(3, 2, "", 0xFFFFFF, 0);
     PrintText(3, 2, "abc", -1, -1);
-    EXPECT_EQ(CountMismatches(80, 24, 0, 0, "", 0x06, 16, -1, -1), 0);
+    EXPECT_TRUE(TextMatches(80, 24, 0, 0, "", 0x06, 16, -1, -1));
 }
 
 TEST(Text, OtherNegativeColoursDependOnTheFormat) {
@@ -112,7 +110,7 @@ TEST(Text, GlyphsAreCutAtTheClipEdgesColumnByColumn) {
     SelectFont(1);
     SetClipRect(6, 4, 19, 12);
     PrintText(3, 2, "MW", 0xFFFFFF, 0x0000FF);
-    EXPECT_EQ(CountMismatches(80, 24, 3, 2, "MW", 0x06, 16, 0xFFFFFF, 0x0000FF), 0);
+    EXPECT_TRUE(TextMatches(80, 24, 3, 2, "MW", 0x06, 16, 0xFFFFFF, 0x0000FF));
     for (int y = 0; y < 24; ++y) {
         EXPECT_EQ(VideoPixel(5, y), BACKGROUND);
         EXPECT_EQ(VideoPixel(19, y), BACKGROUND);
@@ -140,7 +138,7 @@ TEST(Text, RowsAcrossAWindowBoundaryInTwentyFourBits) {
     SelectFont(1);
     const std::string text(160, '\xB1');  // the medium shade glyph, half its pixels ink
     PrintText(0, 10, text, 0xFFFFFF, 0x102030);
-    EXPECT_EQ(CountMismatches(1280, 40, 0, 10, text, 0x06, 16, 0xFFFFFF, 0x102030), 0);
+    EXPECT_TRUE(TextMatches(1280, 40, 0, 10, text, 0x06, 16, 0xFFFFFF, 0x102030));
 }
 
 }  // namespace

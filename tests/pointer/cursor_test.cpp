@@ -3,9 +3,12 @@
 // hand-over to another displayed page.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "pointer_screen.h"
+#include "support/picture.h"
 
 namespace {
 
@@ -19,18 +22,25 @@ void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.bits << " bits"; 
 
 class ArrowInEachFormat : public ::testing::TestWithParam<FormatCase> {};
 
+// The page must show the snapshot with this 16 x 16 block at (x, y) over
+// it, cut at the page's edges; `block` gives the pixel at a row and column of
+// the block, or nothing where the snapshot shows through.
+void ExpectBlockAt(const PointerScreen& screen, const std::vector<uint8_t>& before, int x, int y,
+                   const std::function<std::optional<uint32_t>(int row, int column)>& block) {
+    EXPECT_TRUE(ScreenMatches({0, 0, screen.width, screen.height, 0}, [&](int px, int py) {
+        const bool inside = px >= x && px < x + 16 && py >= y && py < y + 16;
+        const std::optional<uint32_t> pixel = inside ? block(py - y, px - x) : std::nullopt;
+        return pixel ? *pixel : screen.RawPixelIn(before, px, py);
+    }));
+}
+
 // What the arrow at (x, y) leaves on the page: the picture over the snapshot.
 void ExpectArrowAt(const PointerScreen& screen, const std::vector<uint8_t>& before, int x, int y, uint32_t white) {
-    for (int row = 0; row < 16; ++row) {
-        for (int column = 0; column < 16; ++column) {
-            const int px = x + column, py = y + row;
-            if (px < 0 || py < 0 || px >= screen.width || py >= screen.height) continue;
-            uint32_t expected = screen.RawPixelIn(before, px, py);
-            if (ARROW_PICTURE[row][column] == 'w') expected = white;
-            if (ARROW_PICTURE[row][column] == 'b') expected = 0;
-            ASSERT_EQ(screen.RawPixel(px, py), expected) << "row " << row << " column " << column;
-        }
-    }
+    ExpectBlockAt(screen, before, x, y, [&](int row, int column) -> std::optional<uint32_t> {
+        const char pixel = ARROW_PICTURE[row][column];
+        if (pixel == 't') return std::nullopt;
+        return pixel == 'w' ? white : 0u;
+    });
 }
 
 TEST_P(ArrowInEachFormat, WhiteBlackAndTransparentPixels) {
@@ -47,13 +57,6 @@ TEST_P(ArrowInEachFormat, WhiteBlackAndTransparentPixels) {
     EXPECT_EQ(CursorKeyColour, 0xFF);
     EXPECT_EQ(CursorShapeStale, 0);
     ExpectArrowAt(screen, before, 100, 50, c.white);
-    // Outside the 16 x 16 block nothing changed.
-    std::vector<uint8_t> after = screen.Snapshot();
-    for (int row = 0; row < 16; ++row) {
-        uint32_t offset = static_cast<uint32_t>(50 + row) * screen.pitch + 100 * screen.bytesPerPixel;
-        std::memcpy(after.data() + offset, before.data() + offset, 16 * screen.bytesPerPixel);
-    }
-    EXPECT_EQ(after, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ArrowInEachFormat,
@@ -103,7 +106,7 @@ TEST(ShowAndHide, HideRestoresTheScreenByteForByte) {
         EXPECT_NE(screen.Snapshot(), before) << bits;
         HideCursor();
         EXPECT_EQ(CursorDrawn, 0);
-        EXPECT_EQ(screen.Snapshot(), before) << bits;
+        EXPECT_TRUE(screen.Shows(before)) << bits;
         EXPECT_EQ(GraphicsState.TransparentColour, key);
         EXPECT_EQ(GraphicsState.TranslucencyLevel, 128);
         EXPECT_EQ(GraphicsState.OriginX, 0);
@@ -158,7 +161,7 @@ TEST(ShowAndHide, ShowOnADrawnPointerTakesThePositionButDoesNotMove) {
     EXPECT_EQ(MouseY(), 70);
     EXPECT_EQ(CursorAtX, 10);
     EXPECT_EQ(CursorAtY, 10);
-    EXPECT_EQ(screen.Snapshot(), drawnAtTen);
+    EXPECT_TRUE(screen.Shows(drawnAtTen));
 
     RefreshCursor();
     EXPECT_EQ(CursorAtX, 60);
@@ -182,7 +185,7 @@ TEST(ShowAndHide, RefreshFollowsTheHandlersWordsOnly) {
     const std::vector<uint8_t> drawn = screen.Snapshot();
     const uint32_t windowCalls = MachineWindowCallCount();
     RefreshCursor();
-    EXPECT_EQ(screen.Snapshot(), drawn);
+    EXPECT_TRUE(screen.Shows(drawn));
     EXPECT_EQ(MachineWindowCallCount(), windowCalls);
 }
 
@@ -201,7 +204,7 @@ TEST(ShowAndHide, HideAndRefreshOnAHiddenPointerChangeNothing) {
     EXPECT_EQ(CursorAtX, 40);
     EXPECT_EQ(CursorAtY, 40);
     EXPECT_EQ(MouseX(), 90);
-    EXPECT_EQ(screen.Snapshot(), hidden);
+    EXPECT_TRUE(screen.Shows(hidden));
 }
 
 TEST(MouseDriverCalls, SetMouseRangePutsCornersInOrder) {
@@ -253,7 +256,7 @@ TEST(SetMousePosition, WhileHiddenStaysHidden) {
     MouseDriverPosition(x, y, buttons);
     EXPECT_EQ(x, 123);
     EXPECT_EQ(y, 45);
-    EXPECT_EQ(screen.Snapshot(), before);
+    EXPECT_TRUE(screen.Shows(before));
 }
 
 TEST(SetMousePosition, WhileDrawnMovesThePointer) {
@@ -287,14 +290,10 @@ TEST(SetCursorShape, ReplacesTheImageAndShowsIt) {
     SetCursorShape(pixels);
     EXPECT_EQ(CursorDrawn, 1);
     EXPECT_EQ(CursorShapeStale, 0);
-    for (int row = 0; row < 16; ++row) {
-        for (int column = 0; column < 16; ++column) {
-            const int i = row * 16 + column;
-            const uint32_t expected = row == column ? screen.RawPixelIn(before, 30 + column, 20 + row)
-                                                    : 0x00100000u + static_cast<uint32_t>(i);
-            ASSERT_EQ(screen.RawPixel(30 + column, 20 + row), expected) << row << "," << column;
-        }
-    }
+    ExpectBlockAt(screen, before, 30, 20, [](int row, int column) -> std::optional<uint32_t> {
+        if (row == column) return std::nullopt;
+        return 0x00100000u + static_cast<uint32_t>(row * 16 + column);
+    });
     // The shape keeps whatever key is set: another key marks other pixels.
     SetCursorKeyColour(0x00100001);
     HideCursor();
@@ -319,7 +318,8 @@ TEST(SetCursorKeyColour, IsStoredRaw) {
 }
 
 // Near and past the right and bottom edges the pointer is cut; nothing
-// outside the visible page changes, not even the next row's first pixels.
+// outside the visible page changes, not even the next row's first pixels
+// (where columns past the right edge would land).
 TEST(ScreenEdges, PointerIsClippedAtTheRightAndBottom) {
     struct Case {
         int16_t x, y;
@@ -327,6 +327,7 @@ TEST(ScreenEdges, PointerIsClippedAtTheRightAndBottom) {
     const Case cases[] = {{630, 470}, {639, 100}, {100, 479}, {640, 480}, {-10, -10}, {-16, 5}};
     for (int16_t bits : {8, 24, 32}) {
         for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << bits << " bits at " << c.x << "," << c.y);
             PointerScreen screen;
             screen.Enter(640, 480, bits);
             SetMouseRange(-16, -16, 640, 480);
@@ -338,15 +339,9 @@ TEST(ScreenEdges, PointerIsClippedAtTheRightAndBottom) {
             ShowCursor();
             EXPECT_EQ(CursorDrawn, 1);
             ExpectArrowAt(screen, before, c.x, c.y, bits == 8 ? 0x0F : bits == 24 ? 0xFFFFFF : 0x00FFFFFF);
-            EXPECT_EQ(screen.Snapshot(1), nextPage) << bits << " bits at " << c.x << "," << c.y;
-            // Columns past the right edge would land at the start of the next row.
-            for (int row = 1; row < 16 && c.y + row < 480; ++row) {
-                if (c.y + row < 0) continue;
-                EXPECT_EQ(screen.RawPixel(0, c.y + row), screen.RawPixelIn(before, 0, c.y + row))
-                    << bits << " bits at " << c.x << "," << c.y;
-            }
+            EXPECT_TRUE(screen.Shows(nextPage, 1));
             HideCursor();
-            EXPECT_EQ(screen.Snapshot(0), before);
+            EXPECT_TRUE(screen.Shows(before, 0));
         }
     }
 }
@@ -367,7 +362,7 @@ TEST(ScreenEdges, ThePointerFarOutsideTouchesNothing) {
     MouseEventHandler(MOUSE_EVENT_MOVE, 0, -32768, -32768);
     RefreshCursor();
     HideCursor();
-    EXPECT_EQ(screen.Snapshot(), before);
+    EXPECT_TRUE(screen.Shows(before));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST_F(PageHandOver, LeavesTheOldPageWithoutAPointer) {
 
     ShowPage(1);
     EXPECT_EQ(MachineDisplayState().startY, 480);
-    EXPECT_EQ(screen.Snapshot(0), page0);
+    EXPECT_TRUE(screen.Shows(page0, 0));
     EXPECT_EQ(CursorDrawn, 1);
     EXPECT_EQ(CursorAtX, 200);
     EXPECT_EQ(CursorAtY, 100);
@@ -47,8 +47,8 @@ TEST_F(PageHandOver, LeavesTheOldPageWithoutAPointer) {
     EXPECT_EQ(GraphicsState.TransparentColour, 0x123456);
 
     HideCursor();
-    EXPECT_EQ(screen.Snapshot(1), page1);
-    EXPECT_EQ(screen.Snapshot(0), page0);
+    EXPECT_TRUE(screen.Shows(page1, 1));
+    EXPECT_TRUE(screen.Shows(page0, 0));
 }
 
 TEST_F(PageHandOver, FollowsTheMouseToTheNewPageAndBack) {
@@ -59,14 +59,14 @@ TEST_F(PageHandOver, FollowsTheMouseToTheNewPageAndBack) {
     ShowPage(1);
     EXPECT_EQ(CursorAtX, 300);
     EXPECT_EQ(CursorAtY, 200);
-    EXPECT_EQ(screen.Snapshot(0), page0);
+    EXPECT_TRUE(screen.Shows(page0, 0));
     EXPECT_EQ(screen.RawPixel(300, 200, 1), 0u);
 
     ShowPage(0);
-    EXPECT_EQ(screen.Snapshot(1), page1);
+    EXPECT_TRUE(screen.Shows(page1, 1));
     EXPECT_EQ(screen.RawPixel(300, 200, 0), 0u);
     HideCursor();
-    EXPECT_EQ(screen.Snapshot(0), page0);
+    EXPECT_TRUE(screen.Shows(page0, 0));
 }
 
 TEST_F(PageHandOver, ErasesOnlyAfterTheNextRetraceBegins) {
@@ -92,11 +92,11 @@ TEST_F(PageHandOver, AHiddenPointerIsNotDrawnAnywhereAndNothingWaits) {
     ShowPage(1);
     EXPECT_LT(ClockMicros() - before, 1000u);
     EXPECT_EQ(CursorDrawn, 0);
-    EXPECT_EQ(screen.Snapshot(0), page0);
-    EXPECT_EQ(screen.Snapshot(1), page1);
+    EXPECT_TRUE(screen.Shows(page0, 0));
+    EXPECT_TRUE(screen.Shows(page1, 1));
     ShowCursor();
     EXPECT_EQ(screen.RawPixel(20, 30, 1), 0u);
-    EXPECT_EQ(screen.Snapshot(0), page0);
+    EXPECT_TRUE(screen.Shows(page0, 0));
 }
 
 }  // namespace

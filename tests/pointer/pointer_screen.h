@@ -12,6 +12,7 @@
 #include "pointer/pointer.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "support/picture.h"
 #include "support/test_reset.h"
 #include "svga/svga.h"
 
@@ -59,6 +60,12 @@ struct PointerScreen {
         uint32_t value = 0;
         for (uint32_t b = 0; b < bytesPerPixel; ++b) value |= static_cast<uint32_t>(p[b]) << (8 * b);
         return value;
+    }
+
+    // The page shows exactly the snapshot, as a picture test: on a mismatch
+    // the images are written and the first differing pixel named.
+    ::testing::AssertionResult Shows(const std::vector<uint8_t>& snapshot, int page = 0) const {
+        return ScreenMatches({0, 0, width, height, page}, [&](int x, int y) { return RawPixelIn(snapshot, x, y); });
     }
 };
 

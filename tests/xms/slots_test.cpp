@@ -6,6 +6,7 @@
 #include "kernel/kernel.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "support/picture.h"
 #include "support/test_reset.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,26 @@ void FillPage(const Screen& screen, uint32_t seed) {
 
 std::vector<uint8_t> PageCopy(const Screen& screen) {
     return std::vector<uint8_t>(Page(screen), Page(screen) + PageBytes(screen));
+}
+
+// The page being drawn on holds exactly these bytes: its pixels compared as
+// a picture (images written on a mismatch), then the padding past each row.
+::testing::AssertionResult PageShows(const Screen& screen, const std::vector<uint8_t>& expected) {
+    const auto pixelAt = [&](int x, int y) {
+        uint32_t value = 0;
+        for (int b = 0; b < screen.bytes; ++b)
+            value |= static_cast<uint32_t>(expected[static_cast<size_t>(y) * screen.pitch + x * screen.bytes + b]) << (8 * b);
+        return value;
+    };
+    ::testing::AssertionResult pixels =
+        ScreenMatches({0, 0, screen.width, screen.height, GraphicsState.ActivePage}, pixelAt);
+    if (!pixels) return pixels;
+    const std::vector<uint8_t> actual = PageCopy(screen);
+    for (int y = 0; y < screen.height; ++y)
+        for (size_t at = static_cast<size_t>(y) * screen.pitch + screen.width * screen.bytes;
+             at < static_cast<size_t>(y + 1) * screen.pitch; ++at)
+            if (actual[at] != expected[at]) return ::testing::AssertionFailure() << "padding of row " << y << " changed";
+    return ::testing::AssertionSuccess();
 }
 
 std::vector<uint8_t> BlockCopy(XmsHandle handle, uint32_t length) {
@@ -178,7 +199,7 @@ void ExpectRoundTrip(const Screen& screen, int x1, int y1, int x2, int y2, int r
     std::vector<uint8_t> page = PageCopy(screen);
     ModelRestore(page, block, screen, rx, ry, ex, ey);
     RestoreSlotRect(static_cast<int16_t>(rx), static_cast<int16_t>(ry), handle);
-    ASSERT_EQ(PageCopy(screen), page) << "restored page";
+    ASSERT_TRUE(PageShows(screen, page)) << "restored page";
     XmsFree(handle);
 }
 
@@ -203,7 +224,7 @@ TEST_P(SlotFormat, NarrowTallRectangleRecordsItsExtentsAndComesBack) {
     std::vector<uint8_t> page = PageCopy(screen);
     ModelRestore(page, block, screen, 10, 20, 1, 100);
     RestoreSlotRect(10, 20, handle);
-    EXPECT_EQ(PageCopy(screen), page);
+    EXPECT_TRUE(PageShows(screen, page));
 }
 
 TEST_P(SlotFormat, ReversedCornersSaveFromTheFirstCorner) {
@@ -259,7 +280,7 @@ TEST_P(SlotFormat, TransparentColourLeavesThoseScreenPixels) {
     std::vector<uint8_t> page = PageCopy(screen);
     ModelRestore(page, block, screen, 200, 60, 39, 9);
     RestoreSlotRect(200, 60, handle);
-    EXPECT_EQ(PageCopy(screen), page);
+    EXPECT_TRUE(PageShows(screen, page));
     for (int i = 0; i < 40; i += 3)  // the marked pixels kept the scrambled screen
         EXPECT_NE(GetPixel(static_cast<int16_t>(200 + i), static_cast<int16_t>(60 + i % 10)), colour);
 }
@@ -276,13 +297,13 @@ TEST_P(SlotFormat, ClipRectangleLimitsTheRestore) {
     SetClipRect(300, 300, 400, 400);  // excludes the rectangle wholly
     RestoreSlotRect(10, 10, handle);
     RestoreSlotRect(250, 250, handle);  // ends at (299, 279): just outside
-    EXPECT_EQ(PageCopy(screen), scrambled);
+    EXPECT_TRUE(PageShows(screen, scrambled));
 
     SetClipRect(20, 15, 40, 100);  // cuts it on all sides but the bottom
     std::vector<uint8_t> page = scrambled;
     ModelRestore(page, block, screen, 10, 10, 49, 29);
     RestoreSlotRect(10, 10, handle);
-    EXPECT_EQ(PageCopy(screen), page);
+    EXPECT_TRUE(PageShows(screen, page));
 }
 
 TEST(Slots, TwentyFourBitPixelStraddlingTheBankEnd) {
@@ -311,7 +332,7 @@ TEST(Slots, SharedKeysShareOneSize) {
     std::vector<uint8_t> page = PageCopy(screen);
     ModelRestore(page, block, screen, 300, 300, 19, 9);  // the second save's size
     RestoreSlotRect(300, 300, handles.front());
-    EXPECT_EQ(PageCopy(screen), page);
+    EXPECT_TRUE(PageShows(screen, page));
 }
 
 TEST(Slots, FramesOfOneSlot) {
@@ -332,7 +353,7 @@ TEST(Slots, FramesOfOneSlot) {
     ModelRestore(page, block, screen, 200, 200, 2, 1, 6);
     RestoreSlotFrame(200, 200, handle, 1);
     RestoreSlotFrame(300, 300, handle, 200);  // beyond the block: refused row by row
-    EXPECT_EQ(PageCopy(screen), page);
+    EXPECT_TRUE(PageShows(screen, page));
 }
 
 // Frame k of 256 x 256 pixels at 32 bits starts k x 256 KB into the block:
@@ -351,11 +372,11 @@ TEST(Slots, FramesFourGigabytesIntoTheBlockMoveNothing) {
     SaveSlotFrame(0, 0, handle, 16384);
     EXPECT_EQ(BlockCopy(handle, frameBytes), frame);
     RestoreSlotFrame(0, 0, handle, 16384);
-    EXPECT_EQ(PageCopy(screen), page);
+    EXPECT_TRUE(PageShows(screen, page));
     RestoreSlotFrame(0, 0, handle, 0);  // frame 0 itself still comes back
     std::vector<uint8_t> restored = page;
     ModelRestore(restored, frame, screen, 0, 0, 255, 255);
-    EXPECT_EQ(PageCopy(screen), restored);
+    EXPECT_TRUE(PageShows(screen, restored));
 }
 
 TEST(Slots, RestoresThroughEntriesNeverWritten) {
@@ -372,10 +393,10 @@ TEST(Slots, RestoresThroughEntriesNeverWritten) {
     RestoreSlotRect(5, 5, handle);
     RestoreSlotFrame(5, 5, handle, 0);
     SaveSlotFrame(5, 5, handle, 0);
-    EXPECT_EQ(PageCopy(screen), before);
+    EXPECT_TRUE(PageShows(screen, before));
     SetSlotSize(0, 0, handle);  // a slot of no size is one never sized
     RestoreSlotFrame(5, 5, handle, 0);
-    EXPECT_EQ(PageCopy(screen), before);
+    EXPECT_TRUE(PageShows(screen, before));
 }
 
 TEST(Slots, HandleZeroMovesNothingButRecordsKeyZero) {
@@ -388,7 +409,7 @@ TEST(Slots, HandleZeroMovesNothingButRecordsKeyZero) {
     std::vector<uint8_t> rowBuffer(screen.pitch);
     CopyRectToXms(0, rowBuffer.data(), 0, 0, 0, 100, 100);
     CopyRectFromXms(0, rowBuffer.data(), 0, 0, 0, 100, 100);
-    EXPECT_EQ(PageCopy(screen), before);
+    EXPECT_TRUE(PageShows(screen, before));
 }
 
 TEST(Slots, BlockTooSmallMovesOnlyTheRowsInside) {
@@ -406,7 +427,7 @@ TEST(Slots, BlockTooSmallMovesOnlyTheRowsInside) {
         std::vector<uint8_t> page = PageCopy(screen);
         ModelRestore(page, block, screen, 20, 20, 99, 9);
         RestoreSlotRect(20, 20, handle);
-        EXPECT_EQ(PageCopy(screen), page);
+        EXPECT_TRUE(PageShows(screen, page));
     }
 }
 
