@@ -1,9 +1,12 @@
-// The graphics kernel at 1280 x 1024 against the host's own memset and
-// memcpy of the same bytes into a host buffer of the same size.
-#include <benchmark/benchmark.h>
-
+// The graphics kernel at 1280 x 1024 against plain code writing the same
+// bytes at the same addresses of the emulated video memory, which is linear
+// underneath the 64 KB window: the distance between the two is what the
+// window, the clipping and the write rules cost.
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "bench/ratio.h"
 #include "kernel/kernel.h"
@@ -16,36 +19,11 @@ constexpr uint16_t BENCH_MODE = 0x120;
 constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 1024;
 
-// Host buffers at a fixed place within a page, the same for a kernel case
-// and its baseline: the library's copy runs at very different speeds for
-// different distances between source and destination, and an allocator
-// left to itself picks them by chance.
-class HostBuffer {
-public:
-    HostBuffer(size_t bytes, size_t pageOffset, uint8_t fill = 0)
-        : base_(static_cast<uint8_t*>(std::aligned_alloc(4096, (bytes + 8192) & ~size_t{4095}))),
-          data_(base_ + pageOffset) {
-        std::memset(data_, fill, bytes);
-    }
-    ~HostBuffer() { std::free(base_); }
-    HostBuffer(const HostBuffer&) = delete;
-    HostBuffer& operator=(const HostBuffer&) = delete;
-    uint8_t* data() { return data_; }
-
-private:
-    uint8_t* base_;
-    uint8_t* data_;
-};
-
-constexpr size_t SOURCE_OFFSET = 0;
-constexpr size_t DESTINATION_OFFSET = 1024;
-
-int BytesFor(int bits) { return bits == 8 ? 1 : bits <= 16 ? 2 : bits == 24 ? 3 : 4; }
+uint32_t BytesFor(int bits) { return bits == 8 ? 1 : bits <= 16 ? 2 : bits == 24 ? 3 : 4; }
 
 // A machine with one 1280 x 1024 mode, entered as the mode set enters it.
-void EnterBenchMode(int bits, uint16_t granularityKb = 64) {
+void EnterBenchMode(int bits) {
     MachineConfig config;
-    config.windowGranularityKb = granularityKb;
     config.videoMemoryBytes = 8u << 20;
     config.modes = {MachineMakeMode(BENCH_MODE, WIDTH, HEIGHT, static_cast<uint8_t>(bits))};
     MachineReset(config);
@@ -59,54 +37,155 @@ void EnterBenchMode(int bits, uint16_t granularityKb = 64) {
     SelectFont(1);
 }
 
+size_t Pitch(int bits) { return static_cast<size_t>(WIDTH) * BytesFor(bits); }
+
+// Where pixel (x, y) of page 0 lies in the linear video memory.
+uint8_t* VideoAt(int bits, int x, int y) {
+    return MachineVideoMemory() + static_cast<size_t>(y) * Pitch(bits) + static_cast<size_t>(x) * BytesFor(bits);
+}
+
 // A colour whose pixel bytes differ, so no fill can fall back on a byte memset.
 ColourValue FillColour(int bits) { return bits == 8 ? 0x5A : bits <= 16 ? 0x0A1B0C : 0x336699; }
 
-void FillScreen(benchmark::State& state, int bits, uint16_t granularityKb) {
-    EnterBenchMode(bits, granularityKb);
+constexpr uint32_t PIXEL_32 = 0x336699;
+constexpr uint32_t INK_32 = 0xFFFFFF;
+
+// ---- Fills ------------------------------------------------------------------------------------
+
+BenchPair WholeScreenFill(int bits) {
+    EnterBenchMode(bits);
     const ColourValue colour = FillColour(bits);
-    for (auto _ : state) {
-        FillBox(0, 0, WIDTH - 1, HEIGHT - 1, colour);
-        benchmark::ClobberMemory();
+    // The pixel value the kernel stores, read back from a pixel it drew.
+    FillBox(0, 0, 0, 0, colour);
+    uint32_t stored = 0;
+    std::memcpy(&stored, VideoAt(bits, 0, 0), BytesFor(bits));
+    return {BenchLoop([=] { FillBox(0, 0, WIDTH - 1, HEIGHT - 1, colour); }),
+            BenchFillBaselines(VideoAt(bits, 0, 0), Pitch(bits) * HEIGHT, stored, BytesFor(bits))};
+}
+
+BENCH_FIGURE("fillbox_32_vs_fastest",
+             "whole-screen FillBox at 32 bits / the fastest of memset, wmemset, rep stosq of the same bytes",
+             [] { return WholeScreenFill(32); });
+BENCH_FIGURE("fillbox_16_vs_fastest",
+             "whole-screen FillBox at 16 bits / the fastest of memset, wmemset, rep stosq of the same bytes",
+             [] { return WholeScreenFill(16); });
+BENCH_FIGURE("fillbox_8_vs_fastest",
+             "whole-screen FillBox at 8 bits / the fastest of memset, wmemset, rep stosq of the same bytes",
+             [] { return WholeScreenFill(8); });
+BENCH_FIGURE("fillbox_24_vs_fastest",
+             "whole-screen FillBox at 24 bits / the fastest of wmemset, rep stosq of as many bytes at the same "
+             "addresses (a 3-byte pixel repeats in no plain store)",
+             [] { return WholeScreenFill(24); });
+
+// A small box at 32 bits against the plain fills of its rows.
+BenchPair SmallBox(int x, int y, int width, int height) {
+    EnterBenchMode(32);
+    return {BenchLoop([=] { FillBox(static_cast<int16_t>(x), static_cast<int16_t>(y),
+                                    static_cast<int16_t>(x + width - 1), static_cast<int16_t>(y + height - 1),
+                                    PIXEL_32); }),
+            BenchFillRowsBaselines(VideoAt(32, x, y), static_cast<size_t>(width) * 4, static_cast<size_t>(height),
+                                   Pitch(32), PIXEL_32, 4)};
+}
+
+BENCH_FIGURE("fillbox_16x16_32_vs_wmemset",
+             "FillBox of 16 x 16 pixels at 32 bits / the fastest of wmemset, rep stosq of its rows",
+             [] { return SmallBox(500, 300, 16, 16); });
+BENCH_FIGURE("fillbox_75x23_32_vs_wmemset",
+             "FillBox of 75 x 23 pixels at 32 bits / the fastest of wmemset, rep stosq of its rows",
+             [] { return SmallBox(500, 300, 75, 23); });
+
+// ---- Lines ----------------------------------------------------------------------------------
+
+// The plain Bresenham line at 32 bits into linear memory: the pixel's
+// address stepped by 4 and the pitch, the decision as the kernel's rule.
+void PlainLine(uint8_t* base, size_t pitch, int x1, int y1, int x2, int y2, uint32_t pixel) {
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const bool xMajor = dy < dx;
+    const int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const ptrdiff_t stepX = x1 > x2 ? -4 : 4;
+    const ptrdiff_t stepY = y1 > y2 ? -static_cast<ptrdiff_t>(pitch) : static_cast<ptrdiff_t>(pitch);
+    const ptrdiff_t straight = xMajor ? stepX : stepY, diagonal = stepX + stepY;
+    uint8_t* p = base + static_cast<size_t>(y1) * pitch + static_cast<size_t>(x1) * 4;
+    int d = 2 * minor - major;
+    for (int i = 0; i <= major; ++i) {
+        std::memcpy(p, &pixel, 4);
+        if (d < 0) {
+            d += 2 * minor;
+            p += straight;
+        } else {
+            d += 2 * (minor - major);
+            p += diagonal;
+        }
     }
 }
 
-void MemsetScreen(benchmark::State& state, int bits) {
-    const size_t bytes = static_cast<size_t>(WIDTH) * HEIGHT * BytesFor(bits);
-    HostBuffer screen(bytes, DESTINATION_OFFSET);
-    for (auto _ : state) {
-        std::memset(screen.data(), 0x5A, bytes);
-        benchmark::DoNotOptimize(screen.data());
-        benchmark::ClobberMemory();
-    }
+BenchPair Line(int x1, int y1, int x2, int y2) {
+    EnterBenchMode(32);
+    uint8_t* base = VideoAt(32, 0, 0);
+    return {BenchLoop([=] { DrawLine(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
+                                     static_cast<int16_t>(y2), PIXEL_32, 0xFFFF); }),
+            {BenchLoop([=] { PlainLine(base, Pitch(32), x1, y1, x2, y2, PIXEL_32); })}};
 }
 
-void BM_FillBox32(benchmark::State& state) { FillScreen(state, 32, 64); }
-void BM_FillBox16(benchmark::State& state) { FillScreen(state, 16, 64); }
-void BM_FillBox8(benchmark::State& state) { FillScreen(state, 8, 64); }
-void BM_FillBox24(benchmark::State& state) { FillScreen(state, 24, 64); }
-void BM_FillBox32Gran4k(benchmark::State& state) { FillScreen(state, 32, 4); }
-void BM_MemsetScreen32(benchmark::State& state) { MemsetScreen(state, 32); }
-void BM_MemsetScreen16(benchmark::State& state) { MemsetScreen(state, 16); }
-void BM_MemsetScreen8(benchmark::State& state) { MemsetScreen(state, 8); }
-void BM_MemsetScreen24(benchmark::State& state) { MemsetScreen(state, 24); }
+BENCH_FIGURE("line_horizontal_32_vs_fill",
+             "solid DrawLine of a whole row at 32 bits / the fastest of wmemset, rep stosq of the row",
+             [] {
+                 EnterBenchMode(32);
+                 return BenchPair{BenchLoop([] { DrawLine(0, 400, WIDTH - 1, 400, PIXEL_32, 0xFFFF); }),
+                                  BenchFillBaselines(VideoAt(32, 0, 400), Pitch(32), PIXEL_32, 4)};
+             });
+BENCH_FIGURE("line_vertical_32_vs_loop",
+             "solid vertical DrawLine of 1024 pixels at 32 bits / a loop storing one pixel per row at the same "
+             "addresses",
+             [] {
+                 EnterBenchMode(32);
+                 uint8_t* top = VideoAt(32, 640, 0);
+                 return BenchPair{BenchLoop([] { DrawLine(640, 0, 640, HEIGHT - 1, PIXEL_32, 0xFFFF); }),
+                                  {BenchLoop([=] {
+                                      uint8_t* p = top;
+                                      for (int y = 0; y < HEIGHT; ++y, p += Pitch(32)) std::memcpy(p, &PIXEL_32, 4);
+                                  })}};
+             });
+BENCH_FIGURE("line_diagonal_32_vs_bresenham",
+             "solid 45-degree DrawLine of 1024 pixels at 32 bits / a plain Bresenham loop into the same addresses",
+             [] { return Line(0, 0, 1023, 1023); });
+BENCH_FIGURE("line_shallow_32_vs_bresenham",
+             "solid DrawLine from (0, 100) to (1279, 400) at 32 bits / a plain Bresenham loop into the same addresses",
+             [] { return Line(0, 100, WIDTH - 1, 400); });
+BENCH_ABSOLUTE("drawline_32_ns_per_pixel", "nanoseconds per pixel of a solid 45-degree DrawLine at 32 bits", 1024.0,
+               [] {
+                   EnterBenchMode(32);
+                   return BenchLoop([] { DrawLine(0, 0, 1023, 1023, PIXEL_32, 0xFFFF); });
+               });
+
+// ---- Text -------------------------------------------------------------------------------------
+
+// Text of n glyphs at (x, 400) against the plain fills of its cells.
+BenchPair Text(int x, const char* text) {
+    EnterBenchMode(32);
+    auto copy = std::make_shared<std::vector<uint8_t>>(text, text + std::strlen(text) + 1);
+    const size_t cells = std::strlen(text) * 8;
+    return {BenchLoop([=] { DrawText(static_cast<int16_t>(x), 400, copy->data(), INK_32, PIXEL_32); }),
+            BenchFillRowsBaselines(VideoAt(32, x, 400), cells * 4, 16, Pitch(32), PIXEL_32, 4)};
+}
+
+std::string EightyGlyphs() {
+    std::string text;
+    for (int i = 0; i < 80; ++i) text += static_cast<char>(' ' + i);
+    return text;
+}
+
+BENCH_FIGURE("text_80_glyphs_32_vs_wmemset",
+             "DrawText of 80 glyphs of 8 x 16 at 32 bits / the fastest of wmemset, rep stosq of their cells",
+             [] { return Text(0, EightyGlyphs().c_str()); });
+BENCH_FIGURE("text_caption_32_vs_wmemset",
+             "DrawText of an 8-character caption at 32 bits / the fastest of wmemset, rep stosq of its cells",
+             [] { return Text(100, "Settings"); });
+
+// ---- Copies -----------------------------------------------------------------------------------
 
 constexpr int IMAGE_SIDE = 256;
 constexpr size_t IMAGE_ROW_BYTES = IMAGE_SIDE * 4;
-
-void BM_PutImage32(benchmark::State& state) {
-    EnterBenchMode(32);
-    const size_t imageBytes = ImageSize(IMAGE_SIDE, IMAGE_SIDE);
-    HostBuffer image(imageBytes, SOURCE_OFFSET);
-    for (size_t i = 4; i < imageBytes; ++i) image.data()[i] = static_cast<uint8_t>(i * 31);
-    WriteLe16(image.data(), 0, IMAGE_SIDE - 1);
-    WriteLe16(image.data(), 2, IMAGE_SIDE - 1);
-    for (auto _ : state) {
-        // Rows 300 to 555 include bank boundaries, as images on this screen do.
-        PutImage(500, 300, image.data());
-        benchmark::ClobberMemory();
-    }
-}
 
 // The row length passes through DoNotOptimize so that the baselines call
 // the library's memcpy, as the kernel does, rather than a copy the compiler
@@ -116,100 +195,42 @@ size_t OpaqueBytes(size_t bytes) {
     return bytes;
 }
 
-void BM_MemcpyImageRows32(benchmark::State& state) {
-    HostBuffer image(IMAGE_SIDE * IMAGE_ROW_BYTES, SOURCE_OFFSET, 7);
-    HostBuffer screen(static_cast<size_t>(WIDTH) * HEIGHT * 4, DESTINATION_OFFSET);
-    const size_t rowBytes = OpaqueBytes(IMAGE_ROW_BYTES);
-    for (auto _ : state) {
-        for (int row = 0; row < IMAGE_SIDE; ++row)
-            std::memcpy(screen.data() + (300 + row) * WIDTH * 4 + 500 * 4, image.data() + row * IMAGE_ROW_BYTES,
-                        rowBytes);
-        benchmark::DoNotOptimize(screen.data());
-        benchmark::ClobberMemory();
-    }
-}
+BENCH_FIGURE("putimage_32_vs_memcpy",
+             "PutImage of 256 x 256 pixels at 32 bits across bank boundaries / memcpy of its rows to the same "
+             "addresses",
+             [] {
+                 EnterBenchMode(32);
+                 auto image = std::make_shared<std::vector<uint8_t>>(ImageSize(IMAGE_SIDE, IMAGE_SIDE));
+                 for (size_t i = 4; i < image->size(); ++i) (*image)[i] = static_cast<uint8_t>(i * 31);
+                 WriteLe16(image->data(), 0, IMAGE_SIDE - 1);
+                 WriteLe16(image->data(), 2, IMAGE_SIDE - 1);
+                 // Rows 300 to 555 include bank boundaries, as images on this screen do.
+                 uint8_t* screen = VideoAt(32, 500, 300);
+                 return BenchPair{BenchLoop([=] { PutImage(500, 300, image->data()); }),
+                                  {BenchLoop([=] {
+                                      const size_t rowBytes = OpaqueBytes(IMAGE_ROW_BYTES);
+                                      for (int row = 0; row < IMAGE_SIDE; ++row)
+                                          std::memcpy(screen + row * Pitch(32), image->data() + 4 + row * IMAGE_ROW_BYTES,
+                                                      rowBytes);
+                                  })}};
+             });
 
-void BM_GetRow32(benchmark::State& state) {
-    EnterBenchMode(32);
-    FillBox(0, 0, WIDTH - 1, HEIGHT - 1, 0x336699);  // a drawn screen, not untouched memory
-    HostBuffer rows(static_cast<size_t>(WIDTH) * HEIGHT * 4, DESTINATION_OFFSET);
-    for (auto _ : state) {
-        for (int y = 0; y < HEIGHT; ++y)
-            GetRow(static_cast<int16_t>(y), 0, WIDTH - 1, rows.data() + static_cast<size_t>(y) * WIDTH * 4);
-        benchmark::DoNotOptimize(rows.data());
-        benchmark::ClobberMemory();
-    }
-}
-
-void BM_MemcpyRows32(benchmark::State& state) {
-    HostBuffer screen(static_cast<size_t>(WIDTH) * HEIGHT * 4, SOURCE_OFFSET, 3);
-    HostBuffer rows(static_cast<size_t>(WIDTH) * HEIGHT * 4, DESTINATION_OFFSET);
-    const size_t rowBytes = OpaqueBytes(WIDTH * 4);
-    for (auto _ : state) {
-        for (int y = 0; y < HEIGHT; ++y)
-            std::memcpy(rows.data() + static_cast<size_t>(y) * WIDTH * 4,
-                        screen.data() + static_cast<size_t>(y) * WIDTH * 4, rowBytes);
-        benchmark::DoNotOptimize(rows.data());
-        benchmark::ClobberMemory();
-    }
-}
-
-constexpr int TEXT_CHARACTERS = 80;
-
-void BM_DrawText32(benchmark::State& state) {
-    EnterBenchMode(32);
-    uint8_t text[TEXT_CHARACTERS + 1];
-    for (int i = 0; i < TEXT_CHARACTERS; ++i) text[i] = static_cast<uint8_t>(' ' + i);
-    text[TEXT_CHARACTERS] = 0;
-    for (auto _ : state) {
-        DrawText(0, 400, text, 0xFFFFFF, 0x336699);
-        benchmark::ClobberMemory();
-    }
-}
-
-void BM_FillTextCells32(benchmark::State& state) {
-    EnterBenchMode(32);
-    for (auto _ : state) {
-        FillBox(0, 400, TEXT_CHARACTERS * 8 - 1, 415, 0x336699);
-        benchmark::ClobberMemory();
-    }
-}
-
-constexpr int DIAGONAL_PIXELS = 1024;
-
-void BM_DrawLine32(benchmark::State& state) {
-    EnterBenchMode(32);
-    for (auto _ : state) {
-        DrawLine(0, 0, DIAGONAL_PIXELS - 1, DIAGONAL_PIXELS - 1, 0x336699, 0xFFFF);
-        benchmark::ClobberMemory();
-    }
-}
+BENCH_FIGURE("getrow_32_vs_memcpy",
+             "GetRow of every row of the screen at 32 bits / memcpy of the same rows into the same buffer",
+             [] {
+                 EnterBenchMode(32);
+                 FillBox(0, 0, WIDTH - 1, HEIGHT - 1, PIXEL_32);  // a drawn screen, not untouched memory
+                 auto rows = std::make_shared<std::vector<uint8_t>>(Pitch(32) * HEIGHT);
+                 uint8_t* screen = VideoAt(32, 0, 0);
+                 return BenchPair{BenchLoop([=] {
+                                      for (int y = 0; y < HEIGHT; ++y)
+                                          GetRow(static_cast<int16_t>(y), 0, WIDTH - 1, rows->data() + y * Pitch(32));
+                                  }),
+                                  {BenchLoop([=] {
+                                      const size_t rowBytes = OpaqueBytes(Pitch(32));
+                                      for (int y = 0; y < HEIGHT; ++y)
+                                          std::memcpy(rows->data() + y * Pitch(32), screen + y * Pitch(32), rowBytes);
+                                  })}};
+             });
 
 }  // namespace
-
-BENCHMARK(BM_FillBox32);
-BENCHMARK(BM_MemsetScreen32);
-BENCHMARK(BM_FillBox16);
-BENCHMARK(BM_MemsetScreen16);
-BENCHMARK(BM_FillBox8);
-BENCHMARK(BM_MemsetScreen8);
-BENCHMARK(BM_FillBox24);
-BENCHMARK(BM_MemsetScreen24);
-BENCHMARK(BM_FillBox32Gran4k);
-BENCHMARK(BM_PutImage32);
-BENCHMARK(BM_MemcpyImageRows32);
-BENCHMARK(BM_GetRow32);
-BENCHMARK(BM_MemcpyRows32);
-BENCHMARK(BM_DrawText32);
-BENCHMARK(BM_FillTextCells32);
-BENCHMARK(BM_DrawLine32);
-
-BENCH_RATIO("fillbox_32_vs_memset", "BM_FillBox32", "BM_MemsetScreen32");
-BENCH_RATIO("fillbox_16_vs_memset", "BM_FillBox16", "BM_MemsetScreen16");
-BENCH_RATIO("fillbox_8_vs_memset", "BM_FillBox8", "BM_MemsetScreen8");
-BENCH_RATIO("fillbox_24_vs_memset", "BM_FillBox24", "BM_MemsetScreen24");
-BENCH_RATIO("fillbox_32_gran4k_vs_gran64k", "BM_FillBox32Gran4k", "BM_FillBox32");
-BENCH_RATIO("putimage_32_vs_memcpy", "BM_PutImage32", "BM_MemcpyImageRows32");
-BENCH_RATIO("getrow_32_vs_memcpy", "BM_GetRow32", "BM_MemcpyRows32");
-BENCH_RATIO("drawtext_32_vs_fillbox", "BM_DrawText32", "BM_FillTextCells32");
-BENCH_PER_ITEM("drawline_32_ns_per_pixel", "BM_DrawLine32", DIAGONAL_PIXELS);

@@ -1,22 +1,35 @@
-// Runs every registered benchmark case quietly, then prints the declared
-// ratios as `name: value`, one per line, in the order they were declared.
-#include "ratio.h"
+// Runs the declared figures one after the other, each as interleaved rounds
+// of its operation and baselines, and prints one line per figure (ratio.h).
+//
+//   toolkit_bench [--filter=TEXT] [--rounds=N] [--round-ms=MS] [--times]
+//
+// --filter keeps the figures whose name contains TEXT; --rounds sets the
+// rounds per figure (at least 21); --round-ms the time each side takes per
+// round; --times adds each side's median time per call on standard error.
+//
+// Google Benchmark's own runner measures one case to the end before the
+// next, so a moment of load lands on one side of a ratio only; the rounds
+// here take turns instead, and the library gives the optimisation barriers.
+#include "bench/ratio.h"
 
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <cstring>
+#include <cwchar>
 #include <string>
-#include <vector>
 
 namespace {
 
+constexpr int MIN_ROUNDS = 21;
+
 struct Figure {
     std::string name;
-    std::string numerator;
-    std::string denominator;  // empty: a per-item figure
-    double itemsPerIteration;
+    std::string description;
+    std::function<BenchPair()> ratio;      // a ratio figure, or
+    std::function<BenchSide()> absolute;  // an absolute one
+    double itemsPerCall = 1.0;
 };
 
 std::vector<Figure>& Figures() {
@@ -24,49 +37,220 @@ std::vector<Figure>& Figures() {
     return figures;
 }
 
-// Collects nanoseconds per iteration by case name; prints nothing.
-class CollectingReporter : public benchmark::BenchmarkReporter {
-public:
-    std::map<std::string, double> nanoseconds;
+struct Options {
+    std::string filter;
+    int rounds = 31;
+    double roundSeconds = 0.004;
+    bool times = false;
+};
 
-    bool ReportContext(const Context&) override { return true; }
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+using Clock = std::chrono::steady_clock;
+
+double Seconds(const BenchSide& side, int64_t calls, const std::function<void()>& prepare) {
+    if (!prepare) {
+        const auto start = Clock::now();
+        side(calls);
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    double seconds = 0.0;
+    for (int64_t i = 0; i < calls; ++i) {
+        prepare();
+        const auto start = Clock::now();
+        side(1);
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    return seconds;
+}
+
+// The number of calls that takes about the round time; the doubling also
+// warms the caches and the branch predictors for the rounds.
+int64_t CallsPerRound(const BenchSide& side, double roundSeconds, const std::function<void()>& prepare = {}) {
+    int64_t calls = 1;
+    for (;;) {
+        const double seconds = Seconds(side, calls, prepare);
+        if (seconds >= roundSeconds / 4 || calls >= (int64_t{1} << 40)) {
+            const double perCall = seconds / static_cast<double>(calls);
+            return std::max<int64_t>(1, static_cast<int64_t>(roundSeconds / std::max(perCall, 1e-12)));
+        }
+        calls *= 2;
+    }
+}
+
+struct Summary {
+    double median, low, high;
+};
+
+Summary Summarise(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
+
+void RunRatio(const Figure& figure, const Options& options) {
+    const BenchPair pair = figure.ratio();
+    const int64_t operationCalls = CallsPerRound(pair.operation, options.roundSeconds, pair.prepare);
+    std::vector<int64_t> baselineCalls;
+    for (const BenchSide& baseline : pair.baselines)
+        baselineCalls.push_back(CallsPerRound(baseline, options.roundSeconds, pair.prepare));
+    std::vector<double> ratios, operationTimes, baselineTimes;
+    for (int round = 0; round < options.rounds; ++round) {
+        auto timeOperation = [&] {
+            return Seconds(pair.operation, operationCalls, pair.prepare) / static_cast<double>(operationCalls);
+        };
+        auto timeBaselines = [&] {
+            double fastest = 1e30;
+            for (size_t i = 0; i < pair.baselines.size(); ++i)
+                fastest = std::min(fastest, Seconds(pair.baselines[i], baselineCalls[i], pair.prepare) /
+                                                static_cast<double>(baselineCalls[i]));
+            return fastest;
+        };
+        // Every other round the baseline goes first, so neither side always
+        // finds the caches as the other left them.
+        double operation, baseline;
+        if (round % 2 == 0) {
+            operation = timeOperation();
+            baseline = timeBaselines();
+        } else {
+            baseline = timeBaselines();
+            operation = timeOperation();
+        }
+        ratios.push_back(operation / baseline);
+        operationTimes.push_back(operation);
+        baselineTimes.push_back(baseline);
+    }
+    const Summary s = Summarise(ratios);
+    std::printf("%s: %.3f (%.3f-%.3f)  %s; lower is better\n", figure.name.c_str(), s.median, s.low, s.high,
+                figure.description.c_str());
+    if (options.times)
+        std::fprintf(stderr, "%s: operation %.1f ns, baseline %.1f ns per call (medians)\n", figure.name.c_str(),
+                     Summarise(operationTimes).median * 1e9, Summarise(baselineTimes).median * 1e9);
+}
+
+void RunAbsolute(const Figure& figure, const Options& options) {
+    const BenchSide side = figure.absolute();
+    const int64_t calls = CallsPerRound(side, options.roundSeconds);
+    std::vector<double> values;
+    for (int round = 0; round < options.rounds; ++round)
+        values.push_back(Seconds(side, calls, {}) / static_cast<double>(calls) * 1e9 / figure.itemsPerCall);
+    const Summary s = Summarise(values);
+    std::printf("%s: %.2f (%.2f-%.2f)  absolute: %s; lower is better\n", figure.name.c_str(), s.median, s.low, s.high,
+                figure.description.c_str());
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strncmp(arg, "--filter=", 9) == 0) {
+            options.filter = arg + 9;
+        } else if (std::strncmp(arg, "--rounds=", 9) == 0) {
+            options.rounds = std::atoi(arg + 9);
+        } else if (std::strncmp(arg, "--round-ms=", 11) == 0) {
+            options.roundSeconds = std::atof(arg + 11) / 1000.0;
+        } else if (std::strcmp(arg, "--times") == 0) {
+            options.times = true;
+        } else {
+            std::fprintf(stderr, "toolkit_bench: unknown argument %s\n"
+                                 "usage: toolkit_bench [--filter=TEXT] [--rounds=N] [--round-ms=MS] [--times]\n",
+                         arg);
+            return false;
         }
     }
-};
+    if (options.rounds < MIN_ROUNDS) {
+        std::fprintf(stderr, "toolkit_bench: at least %d rounds make a median worth printing\n", MIN_ROUNDS);
+        return false;
+    }
+    if (!(options.roundSeconds > 0.0)) {
+        std::fprintf(stderr, "toolkit_bench: --round-ms needs a positive time\n");
+        return false;
+    }
+    return true;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The processor's 8-byte string store: rep stosq, as wide as a plain store gets.
+void StoreQuadWords(uint8_t* p, uint64_t word, size_t count) {
+    __asm__ volatile("rep stosq" : "+D"(p), "+c"(count) : "a"(word) : "memory");
+}
+#else
+void StoreQuadWords(uint8_t* p, uint64_t word, size_t count) {
+    for (size_t i = 0; i < count; ++i, p += 8) std::memcpy(p, &word, 8);
+}
+#endif
+
+// The length through a barrier, so the library's fill runs rather than a
+// copy the compiler expands in place for a length it knows.
+size_t Opaque(size_t value) {
+    benchmark::DoNotOptimize(value);
+    return value;
+}
 
 }  // namespace
 
-void BenchRegisterRatio(const char* name, const char* numerator, const char* denominator) {
-    Figures().push_back({name, numerator, denominator, 1.0});
+void BenchRegisterRatio(const char* name, const char* description, std::function<BenchPair()> setup) {
+    Figure figure;
+    figure.name = name;
+    figure.description = description;
+    figure.ratio = std::move(setup);
+    Figures().push_back(std::move(figure));
 }
 
-void BenchRegisterPerItem(const char* name, const char* benchmarkName, double itemsPerIteration) {
-    Figures().push_back({name, benchmarkName, "", itemsPerIteration});
+void BenchRegisterAbsolute(const char* name, const char* description, double itemsPerCall,
+                           std::function<BenchSide()> setup) {
+    Figure figure;
+    figure.name = name;
+    figure.description = description;
+    figure.absolute = std::move(setup);
+    figure.itemsPerCall = itemsPerCall;
+    Figures().push_back(std::move(figure));
+}
+
+std::vector<BenchSide> BenchFillRowsBaselines(uint8_t* p, size_t bytes, size_t rows, size_t pitch, uint32_t pixel,
+                                              uint32_t pixelBytes) {
+    uint32_t word = pixel;  // four bytes of whole pixels, or of the 3-byte pixel's first bytes
+    if (pixelBytes == 1) word = (pixel & 0xFF) * 0x01010101u;
+    if (pixelBytes == 2) word = (pixel & 0xFFFF) * 0x00010001u;
+    const uint64_t quad = static_cast<uint64_t>(word) * 0x0000000100000001ull;
+    // A row's last bytes that fill no whole word are copied from the pattern.
+    std::vector<BenchSide> sides;
+    if (pixelBytes == 1) {
+        sides.push_back(BenchLoop([=] {
+            const size_t n = Opaque(bytes);
+            for (size_t row = 0; row < rows; ++row) std::memset(p + row * pitch, static_cast<int>(pixel & 0xFF), n);
+        }));
+    }
+    if constexpr (sizeof(wchar_t) == 4) {
+        sides.push_back(BenchLoop([=] {
+            wchar_t w;
+            std::memcpy(&w, &word, 4);
+            const size_t n = Opaque(bytes / 4), tail = bytes % 4;
+            for (size_t row = 0; row < rows; ++row) {
+                uint8_t* q = p + row * pitch;
+                std::wmemset(reinterpret_cast<wchar_t*>(q), w, n);
+                std::memcpy(q + 4 * n, &word, tail);
+            }
+        }));
+    }
+    sides.push_back(BenchLoop([=] {
+        const size_t n = Opaque(bytes / 8), tail = bytes % 8;
+        for (size_t row = 0; row < rows; ++row) {
+            uint8_t* q = p + row * pitch;
+            StoreQuadWords(q, quad, n);
+            std::memcpy(q + 8 * n, &quad, tail);
+        }
+    }));
+    return sides;
+}
+
+std::vector<BenchSide> BenchFillBaselines(uint8_t* p, size_t bytes, uint32_t pixel, uint32_t pixelBytes) {
+    return BenchFillRowsBaselines(p, bytes, 1, bytes, pixel, pixelBytes);
 }
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    // The raw times behind the figures, on request, for whoever tunes a case.
-    if (std::getenv("BENCH_RAW") != nullptr) {
-        for (const auto& [name, ns] : reporter.nanoseconds) std::fprintf(stderr, "%s: %.1f ns\n", name.c_str(), ns);
-    }
+    Options options;
+    if (!ParseOptions(argc, argv, options)) return 2;
     for (const Figure& figure : Figures()) {
-        auto top = reporter.nanoseconds.find(figure.numerator);
-        if (top == reporter.nanoseconds.end()) continue;  // filtered out on the command line
-        double value = top->second / figure.itemsPerIteration;
-        if (!figure.denominator.empty()) {
-            auto bottom = reporter.nanoseconds.find(figure.denominator);
-            if (bottom == reporter.nanoseconds.end() || bottom->second <= 0.0) continue;
-            value = top->second / bottom->second;
-        }
-        std::printf("%s: %.3f\n", figure.name.c_str(), value);
+        if (figure.name.find(options.filter) == std::string::npos) continue;
+        if (figure.ratio) RunRatio(figure, options); else RunAbsolute(figure, options);
+        std::fflush(stdout);
     }
-    benchmark::Shutdown();
     return 0;
 }

@@ -668,6 +668,7 @@ void HostMouseWarped(int x, int y) {
     SDL_WarpMouseInWindow(host.window, host.warpX, host.warpY);
 }
 
-void HostSdlUploadPage() {
-    if (host.shown) SdlUploadPage();
+void HostSdlPresentFrame() {
+    host.lastFrameMicros = 0;
+    SdlPresentIfDue(NowMicros(), 0);
 }

@@ -34,7 +34,8 @@ SdlKeyStroke SdlKeyPressStroke(const SDL_Keysym& key, uint8_t& character);
 // and its pictures of the control codes, are dropped. Returns the count.
 size_t SdlTextToCp437(const char* text, uint8_t* codes, size_t capacity);
 
-// Converts the displayed page into the window's texture (the upload of one
-// frame without drawing it), so a measurement can time it against a copy.
+// Presents the displayed page now, by the path the service routine takes
+// once a frame is due (a changed page compared, converted, uploaded and
+// drawn into the window), so a measurement can time it against a copy.
 // Does nothing while no graphics mode shows.
-void HostSdlUploadPage();
+void HostSdlPresentFrame();

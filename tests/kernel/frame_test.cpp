@@ -250,6 +250,20 @@ TEST(Banks, EveryPowerOfTwoGranularityPlacesTheWindowOnTheBank) {
     }
 }
 
+// A fine granularity only changes the position numbers: a whole-screen fill
+// moves both windows once per 64 KB it enters, as at 64 KB.
+TEST(Banks, AWholeScreenFillMovesTheWindowOncePer64KbAtAnyGranularity) {
+    for (uint16_t granularity : {1, 4, 64}) {
+        SCOPED_TRACE(granularity);
+        EnterTestMode(32, 1280, 1024, granularity);
+        const uint32_t calls = MachineWindowCallCount();
+        FillBox(0, 0, 1279, 1023, 0x102030);
+        // 80 banks of 64 KB; the window starts on the first.
+        EXPECT_EQ(MachineWindowCallCount() - calls, 2u * 79);
+        EXPECT_EQ(MachineWindowPosition(0), 79 * (64 / granularity));
+    }
+}
+
 TEST(Banks, SelectBankSkipsTheCallWhenThePositionIsUnchanged) {
     EnterTestMode(8, 640, 480, 4);
     const uint32_t calls = MachineWindowCallCount();

@@ -18,12 +18,9 @@
 // one the key was typed into) whether it is full screen, q ends it.
 //
 // Usage: sdl_probe MODE [STARTX STARTY]     MODE is 13h or WIDTHxHEIGHTxBITS
-//        sdl_probe MODE --bench-present N   times N page uploads against N copies
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "platform/host_sdl.h"
 #include "platform/machine.h"
@@ -107,28 +104,6 @@ void ReportExit() {
     std::fflush(stdout);
 }
 
-// Converting and uploading one page against copying the same bytes: the
-// best of several rounds of each, so a busy moment on the machine counts once.
-int BenchPresent(const MachineDisplay& display, int rounds) {
-    size_t bytes = static_cast<size_t>(display.width) * display.height * 4;
-    std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
-    using Clock = std::chrono::steady_clock;
-    double bestUpload = 1e30, bestCopy = 1e30;
-    for (int round = 0; round < rounds; round++) {
-        auto start = Clock::now();
-        HostSdlUploadPage();
-        auto middle = Clock::now();
-        std::memcpy(to.data(), from.data(), bytes);
-        asm volatile("" : : "r"(to.data()) : "memory");  // the copy must happen
-        auto end = Clock::now();
-        bestUpload = std::min(bestUpload, std::chrono::duration<double>(middle - start).count());
-        bestCopy = std::min(bestCopy, std::chrono::duration<double>(end - middle).count());
-    }
-    std::printf("present_%dx%dx%d_vs_memcpy: %.3f\n", display.width, display.height, display.bitsPerPixel,
-                bestUpload / bestCopy);
-    return 0;
-}
-
 void ReportMode(const MachineDisplay& display) {
     std::printf("mode %d %d %d %d %d %d\n", display.width, display.height, display.bitsPerPixel,
                 display.bytesPerScanLine, display.startX, display.startY);
@@ -186,7 +161,7 @@ void Spin(MachineDisplay display) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: sdl_probe 13h|WIDTHxHEIGHTxBITS [STARTX STARTY | --bench-present N]\n");
+        std::fprintf(stderr, "usage: sdl_probe 13h|WIDTHxHEIGHTxBITS [STARTX STARTY]\n");
         return 2;
     }
     MachineReset();
@@ -204,14 +179,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     MachineDisplay display = MachineDisplayState();
-    bool bench = argc >= 4 && std::strcmp(argv[2], "--bench-present") == 0;
-    int startX = !bench && argc >= 4 ? std::atoi(argv[2]) : 0;
-    int startY = !bench && argc >= 4 ? std::atoi(argv[3]) : 0;
+    int startX = argc >= 4 ? std::atoi(argv[2]) : 0;
+    int startY = argc >= 4 ? std::atoi(argv[3]) : 0;
     if (display.bitsPerPixel == 8) LoadPalette();
     DrawPattern(display, startY + display.height + 1);
     VbeSetDisplayStart(static_cast<uint16_t>(startX), static_cast<uint16_t>(startY));
     display = MachineDisplayState();
-    if (bench) return BenchPresent(display, std::atoi(argv[3]));
     std::atexit(ReportExit);
     MouseDriverSetHandler(MOUSE_EVENT_ALL, ProbeMouseHandler);
     MouseDriverSetRangeX(0, static_cast<int16_t>(display.width));
