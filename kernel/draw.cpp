@@ -21,15 +21,9 @@ SpanPaint PrepareSpanPaint(ColourValue colour, WriteRow row) {
     return {layout, FrameRuleFor(layout.bits, row), FramePrepareFill(layout, FramePixelValue(layout.bits, colour))};
 }
 
-// The span x1 ... x2 (x1 <= x2) of row y, cut to the clip rectangle.
-void PaintSpan(const SpanPaint& paint, FrameCursor& cursor, int32_t y, int32_t x1, int32_t x2) {
-    if (paint.layout.bits == 0) return;
-    if (x2 >= GraphicsState.ClipRight) x2 = GraphicsState.ClipRight - 1;
-    if (x1 < GraphicsState.ClipLeft) x1 = GraphicsState.ClipLeft;
-    if (x2 < x1 || y < GraphicsState.ClipTop || y >= GraphicsState.ClipBottom) return;
-    const int32_t count = x2 - x1 + 1;
-    const uint32_t address =
-        FrameAddress(paint.layout, static_cast<int16_t>(x1), static_cast<int16_t>(y));
+// count pixels of row y from x, already inside the clip rectangle.
+void PaintClippedSpan(const SpanPaint& paint, FrameCursor& cursor, int32_t y, int32_t x, int32_t count) {
+    const uint32_t address = FrameAddress(paint.layout, static_cast<int16_t>(x), static_cast<int16_t>(y));
     if (paint.rule == WriteRule::Store) {
         FrameFillRun(cursor, address, paint.layout.bytes, count, paint.pattern);
         return;
@@ -43,26 +37,32 @@ void PaintSpan(const SpanPaint& paint, FrameCursor& cursor, int32_t y, int32_t x
     });
 }
 
+// The span x1 ... x2 (x1 <= x2) of row y, cut to the clip rectangle.
+void PaintSpan(const SpanPaint& paint, FrameCursor& cursor, int32_t y, int32_t x1, int32_t x2) {
+    FrameClip clip;
+    if (paint.layout.bits == 0 || !FrameClipRect({x1, y, x2, y}, FrameClipArea(), clip)) return;
+    PaintClippedSpan(paint, cursor, y, clip.rect.left, clip.Width());
+}
+
 // The spans x1 ... x2 of rows top ... bottom. When the cut spans cover whole
 // scan lines, stored plainly, the rows follow each other in video memory
 // and go as one run through the window: the same bytes in the same order,
 // so the same bank moves.
 void PaintRows(const SpanPaint& paint, FrameCursor& cursor, int32_t top, int32_t bottom, int32_t x1, int32_t x2) {
-    top = std::max<int32_t>(top, GraphicsState.ClipTop);
-    bottom = std::min<int32_t>(bottom, GraphicsState.ClipBottom - 1);
-    if (top > bottom || paint.layout.bits == 0) return;
-    const int32_t left = std::max<int32_t>(x1, GraphicsState.ClipLeft);
-    const int32_t right = std::min<int32_t>(x2, GraphicsState.ClipRight - 1);
-    const uint32_t rowBytes = static_cast<uint32_t>(right - left + 1) * paint.layout.bytes;
-    const bool wholeLines = right >= left && paint.rule == WriteRule::Store &&
+    FrameClip clip;
+    if (paint.layout.bits == 0 || !FrameClipRect({x1, top, x2, bottom}, FrameClipArea(), clip)) return;
+    const uint32_t rowBytes = static_cast<uint32_t>(clip.Width()) * paint.layout.bytes;
+    const bool wholeLines = paint.rule == WriteRule::Store &&
                             rowBytes == ReadLe16(GraphicsState.ModeInfo, MI_BYTES_PER_SCAN_LINE) &&
-                            bottom + GraphicsState.OriginY <= 0xFFFF;
+                            clip.rect.bottom + GraphicsState.OriginY <= 0xFFFF;
     if (!wholeLines) {
-        for (int32_t y = top; y <= bottom; ++y) PaintSpan(paint, cursor, y, x1, x2);
+        for (int32_t y = clip.rect.top; y <= clip.rect.bottom; ++y)
+            PaintClippedSpan(paint, cursor, y, clip.rect.left, clip.Width());
         return;
     }
-    const uint32_t address = FrameAddress(paint.layout, static_cast<int16_t>(left), static_cast<int16_t>(top));
-    FrameFillRun(cursor, address, paint.layout.bytes, (bottom - top + 1) * (right - left + 1), paint.pattern);
+    const uint32_t address =
+        FrameAddress(paint.layout, static_cast<int16_t>(clip.rect.left), static_cast<int16_t>(clip.rect.top));
+    FrameFillRun(cursor, address, paint.layout.bytes, clip.Height() * clip.Width(), paint.pattern);
 }
 
 // One pixel tested against the clip rectangle on its own.

@@ -1,6 +1,8 @@
 // The kernel's own access to the frame buffer: pixel layouts, the write
-// rules, and the walk of a run of pixels through the 64 KB window. Only the
-// kernel's .cpp files include this; it is not part of the kernel's interface.
+// rules, rectangle clipping, and the walk of a run of pixels through the
+// 64 KB window. The kernel's .cpp files include this, and so does any module
+// that moves pixels through the window itself (the image slots): one walk,
+// one belief of where the window is. It is not for drawing code above.
 //
 // A run of pixels at a linear address is cut where the window ends. Whole
 // pixels inside one window go to a block routine in one call; a pixel whose
@@ -55,6 +57,46 @@ uint32_t FramePixelValue(int bits, ColourValue colour);
 inline bool FrameInsideClip(int32_t x, int32_t y) {
     return x >= GraphicsState.ClipLeft && x < GraphicsState.ClipRight && y >= GraphicsState.ClipTop &&
            y < GraphicsState.ClipBottom;
+}
+
+// ---- Clipping ------------------------------------------------------------------------------
+
+// A rectangle by inclusive corners; it holds no pixel when right < left or bottom < top.
+struct FrameRect {
+    int32_t left, top, right, bottom;
+};
+
+inline FrameRect FrameClipArea() {
+    return {GraphicsState.ClipLeft, GraphicsState.ClipTop, GraphicsState.ClipRight - 1, GraphicsState.ClipBottom - 1};
+}
+
+inline FrameRect FrameScreenArea() {
+    return {0, 0, ReadLe16(GraphicsState.ModeInfo, MI_X_RESOLUTION) - 1,
+            ReadLe16(GraphicsState.ModeInfo, MI_Y_RESOLUTION) - 1};
+}
+
+inline FrameRect FrameIntersect(const FrameRect& a, const FrameRect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+// What is left of a rectangle inside an area, and how many of its columns
+// and rows were cut off at the left and the top: a buffer laid out for the
+// whole rectangle is entered that far on. Every operation that clips a
+// rectangle (or a row, a rectangle one pixel high) works it out here.
+struct FrameClip {
+    FrameRect rect;
+    int32_t skipColumns, skipRows;
+    int32_t Width() const { return rect.right - rect.left + 1; }
+    int32_t Height() const { return rect.bottom - rect.top + 1; }
+};
+
+// False when nothing of the rectangle is left.
+inline bool FrameClipRect(const FrameRect& rect, const FrameRect& area, FrameClip& clip) {
+    clip.rect = FrameIntersect(rect, area);
+    clip.skipColumns = clip.rect.left - rect.left;
+    clip.skipRows = clip.rect.top - rect.top;
+    return clip.rect.left <= clip.rect.right && clip.rect.top <= clip.rect.bottom;
 }
 
 uint32_t FramePack15(uint32_t colour);
@@ -154,6 +196,15 @@ struct FrameCursor {
         return window;
     }
 };
+
+// The bytes from address on, moving the window there, when all `bytes` of
+// them lie in that one window; null when they cross its end. Most rows do
+// lie in one: then one test and one block move.
+inline uint8_t* FrameWholeRow(FrameCursor& cursor, uint32_t address, uint32_t bytes) {
+    const uint32_t offset = address & 0xFFFF;
+    if (offset + bytes > FRAME_WINDOW_BYTES) return nullptr;
+    return cursor.At(address >> 16) + offset;
+}
 
 // Walks count pixels of `bytes` bytes each from a linear address:
 //   whole(windowPointer, firstIndex, n)  n whole pixels inside the window;

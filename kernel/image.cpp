@@ -38,9 +38,6 @@ bool ReadImageShape(const uint8_t* buffer, uint32_t bytes, ImageShape& shape) {
     return ImageShapeFits(shape.width, shape.height, bytes);
 }
 
-int32_t ScreenWidth() { return ReadLe16(GraphicsState.ModeInfo, MI_X_RESOLUTION); }
-int32_t ScreenHeight() { return ReadLe16(GraphicsState.ModeInfo, MI_Y_RESOLUTION); }
-
 // How source pixels go onto the screen, decided once per operation by the
 // PutImage / PutRow rules: the key test on the source pixel, then the row's
 // write rule. lowThreeBytes: 24/32-bit source pixels count as their low
@@ -92,26 +89,24 @@ uint32_t ImageSize(int16_t a, int16_t b) {
 
 void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buffer) {
     const FrameLayout layout = FrameCurrentLayout();
-    const int32_t left = std::min(x1, x2), right = std::max(x1, x2);
-    const int32_t top = std::min(y1, y2), bottom = std::max(y1, y2);
-    if (right < 0 || bottom < 0 || layout.bits == 0) return;
-    const ImageShape shape = {right - left + 1, bottom - top + 1,
-                              static_cast<uint32_t>(right - left + 1) * layout.bytes};
+    const FrameRect asked = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    if (asked.right < 0 || asked.bottom < 0 || layout.bits == 0) return;
+    const ImageShape shape = {asked.right - asked.left + 1, asked.bottom - asked.top + 1,
+                              static_cast<uint32_t>(asked.right - asked.left + 1) * layout.bytes};
     if (!ImageShapeFits(shape.width, shape.height, layout.bytes)) return;
     // The header gives the size asked for, before any clipping.
-    WriteLe16(buffer, 0, static_cast<uint16_t>(right - left));
-    WriteLe16(buffer, 2, static_cast<uint16_t>(bottom - top));
+    WriteLe16(buffer, 0, static_cast<uint16_t>(asked.right - asked.left));
+    WriteLe16(buffer, 2, static_cast<uint16_t>(asked.bottom - asked.top));
     // Against the screen, not the clip rectangle: the pointer saves what is
     // under it wherever the application has clipped to.
-    const int32_t first = std::max(left, 0), last = std::min(right, ScreenWidth() - 1);
-    if (first >= ScreenWidth() || top >= ScreenHeight() || last < first) return;
+    FrameClip clip;
+    if (!FrameClipRect(asked, FrameScreenArea(), clip)) return;
     FrameCursor cursor;
-    const int32_t rowTop = std::max(top, 0), rowBottom = std::min(bottom, ScreenHeight() - 1);
-    for (int32_t y = rowTop; y <= rowBottom; ++y) {
-        uint8_t* row = buffer + IMAGE_HEADER_BYTES + static_cast<uint32_t>(y - top) * shape.rowBytes +
-                       static_cast<uint32_t>(first - left) * layout.bytes;
-        const uint32_t address = FrameAddress(layout, static_cast<int16_t>(first), static_cast<int16_t>(y));
-        FrameCopyOut(cursor, address, layout.bytes, last - first + 1, row);
+    uint8_t* row = buffer + IMAGE_HEADER_BYTES + static_cast<uint32_t>(clip.skipRows) * shape.rowBytes +
+                   static_cast<uint32_t>(clip.skipColumns) * layout.bytes;
+    for (int32_t y = clip.rect.top; y <= clip.rect.bottom; ++y, row += shape.rowBytes) {
+        const uint32_t address = FrameAddress(layout, static_cast<int16_t>(clip.rect.left), static_cast<int16_t>(y));
+        FrameCopyOut(cursor, address, layout.bytes, clip.Width(), row);
     }
 }
 
@@ -119,33 +114,19 @@ void PutImage(int16_t x, int16_t y, const uint8_t* buffer) {
     const FrameLayout layout = FrameCurrentLayout();
     ImageShape shape;
     if (layout.bits == 0 || !ReadImageShape(buffer, layout.bytes, shape)) return;
-    int32_t left = x, top = y;
-    int32_t right = left + shape.width - 1, bottom = top + shape.height - 1;
-    if (right < GraphicsState.ClipLeft || bottom < GraphicsState.ClipTop) return;
-    if (right >= GraphicsState.ClipRight) right = GraphicsState.ClipRight - 1;
-    int32_t skipColumns = 0, skipRows = 0;
-    if (left < GraphicsState.ClipLeft) {
-        skipColumns = GraphicsState.ClipLeft - left;
-        left = GraphicsState.ClipLeft;
-    }
-    if (left >= GraphicsState.ClipRight || top >= GraphicsState.ClipBottom) return;
-    if (top < GraphicsState.ClipTop) {
-        skipRows = GraphicsState.ClipTop - top;
-        top = GraphicsState.ClipTop;
-    }
-    if (bottom >= GraphicsState.ClipBottom) bottom = GraphicsState.ClipBottom - 1;
-    if (right < left || bottom < top) return;
+    FrameClip clip;
+    if (!FrameClipRect({x, y, x + shape.width - 1, y + shape.height - 1}, FrameClipArea(), clip)) return;
     FrameCursor cursor;
     const PixelSource how = PreparePixelSource(layout, WriteRow::Image, false);
-    const uint8_t* source = buffer + IMAGE_HEADER_BYTES + static_cast<uint32_t>(skipRows) * shape.rowBytes +
-                            static_cast<uint32_t>(skipColumns) * layout.bytes;
-    const int32_t count = right - left + 1;
+    const uint8_t* source = buffer + IMAGE_HEADER_BYTES + static_cast<uint32_t>(clip.skipRows) * shape.rowBytes +
+                            static_cast<uint32_t>(clip.skipColumns) * layout.bytes;
+    const int32_t count = clip.Width();
     const uint32_t countBytes = static_cast<uint32_t>(count) * layout.bytes;
-    for (int32_t row = top; row <= bottom; ++row, source += shape.rowBytes) {
-        const uint32_t address = FrameAddress(layout, static_cast<int16_t>(left), static_cast<int16_t>(row));
-        // Most rows end inside the window they start in: one test, one copy.
-        if (how.block && (address & 0xFFFF) + countBytes <= FRAME_WINDOW_BYTES) {
-            FrameCopyBytes(cursor.At(address >> 16) + (address & 0xFFFF), source, countBytes);
+    for (int32_t row = clip.rect.top; row <= clip.rect.bottom; ++row, source += shape.rowBytes) {
+        const uint32_t address = FrameAddress(layout, static_cast<int16_t>(clip.rect.left), static_cast<int16_t>(row));
+        uint8_t* window = how.block ? FrameWholeRow(cursor, address, countBytes) : nullptr;
+        if (window != nullptr) {
+            FrameCopyBytes(window, source, countBytes);
             continue;
         }
         PutPixelsFrom(how, cursor, address, count, source);
@@ -170,32 +151,23 @@ void PutImage(int16_t x, int16_t y, const std::vector<uint8_t>& buffer) {
 
 void GetRow(int16_t y, int16_t x1, int16_t x2, uint8_t* destination) {
     const FrameLayout layout = FrameCurrentLayout();
-    int32_t first = std::min(x1, x2), last = std::max(x1, x2);
-    if (layout.bits == 0) return;
-    if (last > ScreenWidth() - 1) last = ScreenWidth() - 1;
-    if (first < 0) {
-        destination += static_cast<uint32_t>(-first) * layout.bytes;
-        first = 0;
-    }
-    if (last < first || y < 0 || y >= ScreenHeight()) return;
+    FrameClip clip;
+    if (layout.bits == 0 || !FrameClipRect({std::min(x1, x2), y, std::max(x1, x2), y}, FrameScreenArea(), clip))
+        return;
     FrameCursor cursor;
-    FrameCopyOut(cursor, FrameAddress(layout, static_cast<int16_t>(first), y), layout.bytes, last - first + 1,
-                 destination);
+    FrameCopyOut(cursor, FrameAddress(layout, static_cast<int16_t>(clip.rect.left), y), layout.bytes, clip.Width(),
+                 destination + static_cast<uint32_t>(clip.skipColumns) * layout.bytes);
 }
 
 void PutRow(int16_t y, int16_t x1, int16_t x2, const uint8_t* source) {
     const FrameLayout layout = FrameCurrentLayout();
-    int32_t first = std::min(x1, x2), last = std::max(x1, x2);
-    if (layout.bits == 0) return;
-    if (last >= GraphicsState.ClipRight) last = GraphicsState.ClipRight - 1;
-    if (first < GraphicsState.ClipLeft) {
-        source += static_cast<uint32_t>(GraphicsState.ClipLeft - first) * layout.bytes;
-        first = GraphicsState.ClipLeft;
-    }
-    if (last < first || y < GraphicsState.ClipTop || y >= GraphicsState.ClipBottom) return;
+    FrameClip clip;
+    if (layout.bits == 0 || !FrameClipRect({std::min(x1, x2), y, std::max(x1, x2), y}, FrameClipArea(), clip))
+        return;
     FrameCursor cursor;
     PutPixelsFrom(PreparePixelSource(layout, WriteRow::Row, true), cursor,
-                  FrameAddress(layout, static_cast<int16_t>(first), y), last - first + 1, source);
+                  FrameAddress(layout, static_cast<int16_t>(clip.rect.left), y), clip.Width(),
+                  source + static_cast<uint32_t>(clip.skipColumns) * layout.bytes);
 }
 
 void ConvertRgbRow(uint8_t* destination, const uint8_t* source, int16_t count) {

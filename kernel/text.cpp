@@ -137,18 +137,17 @@ void DrawText(int16_t x, int16_t y, const uint8_t* text, ColourValue ink, Colour
     const TextPaint paint = PrepareTextPaint(layout, ink, paper);
     if (paint.colours[0].skip && paint.colours[1].skip) return;
     const int64_t length = static_cast<int64_t>(std::strlen(reinterpret_cast<const char*>(text)));
-    // Clip the columns once; rows are tested one by one.
-    const int64_t left = std::max<int64_t>(x, GraphicsState.ClipLeft);
-    const int64_t right = std::min<int64_t>(x + GLYPH_COLUMNS * length - 1, GraphicsState.ClipRight - 1);
-    if (length == 0 || right < left) return;
+    const int64_t lastColumn = std::min<int64_t>(x + GLYPH_COLUMNS * length - 1, INT32_MAX);
+    FrameClip clip;
+    if (length == 0 ||
+        !FrameClipRect({x, y, static_cast<int32_t>(lastColumn), y + GraphicsState.FontHeight - 1}, FrameClipArea(),
+                       clip))
+        return;
     FrameCursor cursor;
-    for (int32_t row = 0; row < GraphicsState.FontHeight; ++row) {
-        const int32_t py = y + row;
-        if (py < GraphicsState.ClipTop || py >= GraphicsState.ClipBottom) continue;
-        const uint32_t address = FrameAddress(layout, static_cast<int16_t>(left), static_cast<int16_t>(py));
+    for (int32_t py = clip.rect.top; py <= clip.rect.bottom; ++py) {
+        const uint32_t address = FrameAddress(layout, static_cast<int16_t>(clip.rect.left), static_cast<int16_t>(py));
         FrameDispatch(layout.bits, [&](auto format) {
-            DrawGlyphRow<decltype(format)::bits>(cursor, address, text, left - x, static_cast<int32_t>(right - left + 1),
-                                                 row, paint);
+            DrawGlyphRow<decltype(format)::bits>(cursor, address, text, clip.skipColumns, clip.Width(), py - y, paint);
         });
     }
 }

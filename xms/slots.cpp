@@ -2,11 +2,13 @@
 //
 // Rows go between the 64 KB window and a block with one driver move each when
 // they lie in one window; a row that crosses the window's end is gathered in
-// (or scattered from) the row buffer, the window moving to the next bank at
-// the byte where the offset wraps, so a 24-bit pixel may straddle it.
+// (or scattered from) the row buffer. Both go through the kernel's frame
+// walker, so the window moves, and a 24-bit pixel straddles its end, exactly
+// as in every drawing operation.
 #include "guest/layout.h"
 #include "xms/xms.h"
 
+#include "kernel/frame.h"
 #include "kernel/kernel.h"
 #include "platform/platform.h"
 
@@ -38,31 +40,20 @@ constexpr uint16_t SLOT_NO_EXTENT = 0xFFFF;
 // The slot moves' own record, apart from the one XmsWrite and XmsRead fill.
 uint8_t SlotMoveRecord[XMS_MOVE_RECORD_BYTES];
 
-// The window's host address for the bank it shows, valid for one rectangle
-// move: nothing else moves the window meanwhile. SlotWindowBank -1: not known yet.
-int32_t SlotWindowBank = -1;
-uint8_t* SlotWindowBase = nullptr;
-
 // ---- Helpers ------------------------------------------------------------------------
 
 struct SlotExtents {
     uint16_t x, y;
 };
 
-// What a rectangle move walks once it is clipped: rows rows of rowBytes
-// bytes, the first at frame-buffer address and block offset, each next one
-// a scan line and a stride further on.
+// What a rectangle move walks once it is clipped: the screen rectangle
+// left, its first row at blockOffset in the block and each next one a
+// stride further on.
 struct SlotSpan {
-    int32_t rows;
-    uint32_t rowBytes;
-    uint64_t address;
+    FrameClip clip;
     uint64_t blockOffset;  // past 32 bits lies no block: the driver refuses those rows
     uint64_t stride;
 };
-
-uint32_t BytesPerPixel() { return static_cast<uint32_t>(std::max<int16_t>(GraphicsState.BytesPerPixel, 1)); }
-
-uint32_t BytesPerScanLine() { return ReadLe16(GraphicsState.ModeInfo, MI_BYTES_PER_SCAN_LINE); }
 
 void SlotEnsureDirectory() {
     if (SlotDirectory != 0) return;
@@ -94,8 +85,8 @@ bool SlotReadExtents(XmsHandle key, SlotExtents& extents) {
 // less than the widest row a rectangle can have on this screen. Left
 // uninitialised: every row is gathered into it before it is read.
 std::unique_ptr<uint8_t[]> SlotRowBuffer() {
-    size_t bytes = (BytesPerScanLine() / 2 + 1) * 2;
-    size_t row = static_cast<size_t>(std::max<int32_t>(GetScreenWidth(), 0)) * BytesPerPixel();
+    size_t bytes = (GetBytesPerLine() / 2 + 1) * 2;
+    size_t row = static_cast<size_t>(std::max<int32_t>(GetScreenWidth(), 0)) * FrameCurrentLayout().bytes;
     return std::make_unique_for_overwrite<uint8_t[]>(std::max(bytes, row));
 }
 
@@ -105,133 +96,36 @@ int64_t SlotFrameOffset(int16_t k, SlotExtents extents) {
            (static_cast<int64_t>(extents.y) + 1);
 }
 
-// Linear frame-buffer address of screen pixel (x, y) on the page being drawn.
-uint64_t SlotFrameAddress(int32_t x, int32_t y) {
-    uint64_t row = static_cast<uint64_t>(y) + GraphicsState.OriginY;
-    uint64_t column = static_cast<uint64_t>(x) + GraphicsState.OriginX;
-    return row * BytesPerScanLine() + column * BytesPerPixel();
-}
-
-// Clips (x, y) + extents to left <= x < right, top <= y < bottom, moving
-// the block offset past the columns and rows cut off at the left and top.
-// False when nothing of the rectangle is left.
-bool SlotClip(int32_t x, int32_t y, uint16_t extentX, uint16_t extentY, int32_t left, int32_t top,
-              int32_t right, int32_t bottom, uint64_t blockOffset, SlotSpan& span) {
-    uint64_t bytesPerPixel = BytesPerPixel();
-    span.stride = (static_cast<uint64_t>(extentX) + 1) * bytesPerPixel;
-    int32_t lastX = x + extentX;
-    int32_t lastY = y + extentY;
-    if (lastX < left || lastY < top) return false;
-    lastX = std::min(lastX, right - 1);
-    lastY = std::min(lastY, bottom - 1);
-    if (x < left) {
-        blockOffset += static_cast<uint64_t>(left - x) * bytesPerPixel;
-        x = left;
-    }
-    if (y < top) {
-        blockOffset += static_cast<uint64_t>(top - y) * span.stride;
-        y = top;
-    }
-    if (x >= right || y >= bottom || x > lastX || y > lastY) return false;
-    span.rows = lastY - y + 1;
-    span.rowBytes = static_cast<uint32_t>(lastX - x + 1) * static_cast<uint32_t>(bytesPerPixel);
-    span.address = SlotFrameAddress(x, y);
-    span.blockOffset = blockOffset;
+// The rectangle at (x, y) of the given extents cut to area, the block
+// offset moved past the columns and rows cut off at the left and top.
+// False when nothing of it is left.
+bool SlotClip(const FrameLayout& layout, int16_t x, int16_t y, uint16_t extentX, uint16_t extentY,
+              const FrameRect& area, uint64_t blockOffset, SlotSpan& span) {
+    span.stride = (static_cast<uint64_t>(extentX) + 1) * layout.bytes;
+    if (!FrameClipRect({x, y, x + extentX, y + extentY}, area, span.clip)) return false;
+    span.blockOffset = blockOffset + static_cast<uint64_t>(span.clip.skipColumns) * layout.bytes +
+                       static_cast<uint64_t>(span.clip.skipRows) * span.stride;
     return true;
 }
 
-uint8_t* SlotWindowAt(uint64_t address) {
-    auto bank = static_cast<uint16_t>(address >> 16);
-    if (bank != SlotWindowBank) {
-        SelectBank(bank);
-        SlotWindowBase = VideoWindow();
-        SlotWindowBank = bank;
-    }
-    return SlotWindowBase + (address & 0xFFFF);
+// Where the span's first row starts in the frame buffer; each next one
+// starts a scan line further on.
+uint32_t SlotFirstAddress(const FrameLayout& layout, const SlotSpan& span) {
+    return FrameAddress(layout, static_cast<int16_t>(span.clip.rect.left), static_cast<int16_t>(span.clip.rect.top));
 }
 
-// Bytes from address to the end of its window.
-uint32_t SlotWindowRoom(uint64_t address) { return VIDEO_WINDOW_BYTES - (address & 0xFFFF); }
-
-// length bytes of the frame buffer from address into buffer, window by window.
-void SlotGatherRow(uint64_t address, uint8_t* buffer, uint32_t length) {
-    while (length > 0) {
-        uint32_t piece = std::min(length, SlotWindowRoom(address));
-        std::memcpy(buffer, SlotWindowAt(address), piece);
-        buffer += piece;
-        address += piece;
-        length -= piece;
-    }
-}
-
-// The inner loops of a transparent restore, one per pixel size: count whole
-// pixels within one window, each stored unless it equals the transparent value.
-void SlotScatter8(uint8_t* to, const uint8_t* from, uint32_t count, uint32_t transparent) {
-    for (uint32_t i = 0; i < count; ++i)
-        if (from[i] != transparent) to[i] = from[i];
-}
-
-void SlotScatter16(uint8_t* to, const uint8_t* from, uint32_t count, uint32_t transparent) {
-    for (uint32_t i = 0; i < count; ++i, to += 2, from += 2)
-        if (static_cast<uint32_t>(from[0] | from[1] << 8) != transparent) std::memcpy(to, from, 2);
-}
-
-void SlotScatter24(uint8_t* to, const uint8_t* from, uint32_t count, uint32_t transparent) {
-    for (uint32_t i = 0; i < count; ++i, to += 3, from += 3)
-        if (static_cast<uint32_t>(from[0] | from[1] << 8 | from[2] << 16) != transparent)
-            std::memcpy(to, from, 3);
-}
-
-void SlotScatter32(uint8_t* to, const uint8_t* from, uint32_t count, uint32_t transparent) {
-    for (uint32_t i = 0; i < count; ++i, to += 4, from += 4) {
-        uint32_t pixel = from[0] | from[1] << 8 | from[2] << 16 | static_cast<uint32_t>(from[3]) << 24;
-        if (pixel != transparent) std::memcpy(to, from, 4);
-    }
-}
-
-uint32_t SlotPixelValue(const uint8_t* pixel, uint32_t bytesPerPixel) {
-    uint32_t value = 0;
-    for (uint32_t i = 0; i < bytesPerPixel; ++i) value |= static_cast<uint32_t>(pixel[i]) << (8 * i);
-    return value;
-}
-
-// length bytes of buffer into the frame buffer from address, window by
-// window; with a transparent value, pixels equal to it are left alone. A
-// pixel cut by the window's end goes byte by byte, the bank moving between.
-void SlotScatterRow(uint64_t address, const uint8_t* buffer, uint32_t length,
-                    bool skipTransparent, uint32_t transparent) {
-    uint32_t bytesPerPixel = BytesPerPixel();
-    if (!skipTransparent) {
-        while (length > 0) {
-            uint32_t piece = std::min(length, SlotWindowRoom(address));
-            std::memcpy(SlotWindowAt(address), buffer, piece);
-            buffer += piece;
-            address += piece;
-            length -= piece;
-        }
-        return;
-    }
-    while (length > 0) {
-        uint32_t whole = std::min(length, SlotWindowRoom(address)) / bytesPerPixel;
-        uint8_t* to = SlotWindowAt(address);
-        switch (bytesPerPixel) {
-            case 1: SlotScatter8(to, buffer, whole, transparent); break;
-            case 2: SlotScatter16(to, buffer, whole, transparent); break;
-            case 3: SlotScatter24(to, buffer, whole, transparent); break;
-            default: SlotScatter32(to, buffer, whole, transparent); break;
-        }
-        uint32_t done = whole * bytesPerPixel;
-        buffer += done;
-        address += done;
-        length -= done;
-        if (length == 0) break;
-        // The next pixel straddles the window's end.
-        if (SlotPixelValue(buffer, bytesPerPixel) != transparent)
-            for (uint32_t i = 0; i < bytesPerPixel; ++i) *SlotWindowAt(address + i) = buffer[i];
-        buffer += bytesPerPixel;
-        address += bytesPerPixel;
-        length -= bytesPerPixel;
-    }
+// Restores a row from the row buffer, leaving the screen pixels whose slot
+// pixel (widened to 32 bits) equals the key.
+void SlotPutKeyedRow(const FrameLayout& layout, FrameCursor& cursor, uint32_t address, int32_t count,
+                     const uint8_t* row, uint32_t key) {
+    FrameDispatch(layout.bits, [&](auto format) {
+        constexpr int bits = decltype(format)::bits;
+        constexpr uint32_t bytes = PixelBits<bits>::bytes;
+        FrameWriteRun<bits>(cursor, address, count, WriteRule::Store, [&](int32_t index, uint32_t& value) {
+            value = FrameLoadPixel<bits>(row + static_cast<uint32_t>(index) * bytes);
+            return value != key;
+        });
+    });
 }
 
 void SlotSave(int16_t x, int16_t y, XmsHandle handle, SlotExtents extents, int64_t pixelOffset) {
@@ -293,59 +187,62 @@ void RestoreSlotFrame(int16_t x, int16_t y, XmsHandle handle, int16_t k) {
 void CopyRectToXms(uint32_t pixelOffset, uint8_t* rowBuffer, int16_t x, int16_t y,
                    XmsHandle handle, uint16_t extentX, uint16_t extentY) {
     if (XmsEntry == 0) XmsDetect();
-    if (handle == 0) return;  // a failed allocation: nothing to copy into
+    const FrameLayout layout = FrameCurrentLayout();
+    if (handle == 0 || layout.bits == 0) return;  // handle 0: a failed allocation, nothing to copy into
     SlotSpan span;
-    uint64_t blockOffset = static_cast<uint64_t>(pixelOffset) * BytesPerPixel();
     // The whole screen, not the clip rectangle: what lies under a form's edge is saved too.
-    if (!SlotClip(x, y, extentX, extentY, 0, 0, GetScreenWidth(), GetScreenHeight(), blockOffset, span))
+    if (!SlotClip(layout, x, y, extentX, extentY, FrameScreenArea(),
+                  static_cast<uint64_t>(pixelOffset) * layout.bytes, span))
         return;
-    uint32_t pitch = BytesPerScanLine();
-    uint64_t address = span.address;
-    blockOffset = span.blockOffset;
-    XmsMovePrepare(SlotMoveRecord, span.rowBytes, 0, handle);
-    SlotWindowBank = -1;
-    for (int32_t row = 0; row < span.rows; ++row) {
-        const uint8_t* from = rowBuffer;
-        if (span.rowBytes <= SlotWindowRoom(address))
-            from = SlotWindowAt(address);
-        else
-            SlotGatherRow(address, rowBuffer, span.rowBytes);
+    const int32_t count = span.clip.Width();
+    const uint32_t rowBytes = static_cast<uint32_t>(count) * layout.bytes;
+    XmsMovePrepare(SlotMoveRecord, rowBytes, 0, handle);
+    FrameCursor cursor;
+    uint64_t blockOffset = span.blockOffset;
+    const uint32_t pitch = GetBytesPerLine();
+    uint32_t address = SlotFirstAddress(layout, span);
+    for (int32_t row = 0; row < span.clip.Height(); ++row, address += pitch, blockOffset += span.stride) {
+        const uint8_t* from = FrameWholeRow(cursor, address, rowBytes);
+        if (from == nullptr) {
+            FrameCopyOut(cursor, address, layout.bytes, count, rowBuffer);
+            from = rowBuffer;
+        }
         XmsMoveAt(SlotMoveRecord, XmsHostAddress(from), blockOffset);
-        address += pitch;
-        blockOffset += span.stride;
     }
 }
 
 void CopyRectFromXms(uint32_t pixelOffset, uint8_t* rowBuffer, int16_t x, int16_t y,
                      XmsHandle handle, uint16_t extentX, uint16_t extentY) {
     if (XmsEntry == 0) XmsDetect();
-    if (handle == 0) return;
-    // The clip rectangle, kept within the screen so no row outgrows a scan line.
-    int32_t left = std::max<int32_t>(GraphicsState.ClipLeft, 0);
-    int32_t top = std::max<int32_t>(GraphicsState.ClipTop, 0);
-    int32_t right = std::min<int32_t>(GraphicsState.ClipRight, GetScreenWidth());
-    int32_t bottom = std::min<int32_t>(GraphicsState.ClipBottom, GetScreenHeight());
+    const FrameLayout layout = FrameCurrentLayout();
+    if (handle == 0 || layout.bits == 0) return;
     SlotSpan span;
-    uint64_t blockOffset = static_cast<uint64_t>(pixelOffset) * BytesPerPixel();
-    if (!SlotClip(x, y, extentX, extentY, left, top, right, bottom, blockOffset, span)) return;
-    bool skipTransparent = GraphicsState.TransparentColour >= 0;
-    auto transparent = static_cast<uint32_t>(GraphicsState.TransparentColour);
-    uint32_t pitch = BytesPerScanLine();
-    uint64_t address = span.address;
-    blockOffset = span.blockOffset;
-    XmsMovePrepare(SlotMoveRecord, span.rowBytes, handle, 0);
-    SlotWindowBank = -1;
-    for (int32_t row = 0; row < span.rows; ++row) {
-        if (!skipTransparent && span.rowBytes <= SlotWindowRoom(address)) {
-            XmsMoveAt(SlotMoveRecord, blockOffset, XmsHostAddress(SlotWindowAt(address)));
-        } else {
-            // The buffer starts as the screen row, so a row the block cannot
-            // supply (its move refused) is written back unchanged.
-            SlotGatherRow(address, rowBuffer, span.rowBytes);
-            XmsMoveAt(SlotMoveRecord, blockOffset, XmsHostAddress(rowBuffer));
-            SlotScatterRow(address, rowBuffer, span.rowBytes, skipTransparent, transparent);
+    // The clip rectangle, kept within the screen so no row outgrows a scan line.
+    if (!SlotClip(layout, x, y, extentX, extentY, FrameIntersect(FrameClipArea(), FrameScreenArea()),
+                  static_cast<uint64_t>(pixelOffset) * layout.bytes, span))
+        return;
+    const bool keyed = GraphicsState.TransparentColour >= 0;
+    const auto key = static_cast<uint32_t>(GraphicsState.TransparentColour);
+    const int32_t count = span.clip.Width();
+    const uint32_t rowBytes = static_cast<uint32_t>(count) * layout.bytes;
+    XmsMovePrepare(SlotMoveRecord, rowBytes, handle, 0);
+    FrameCursor cursor;
+    uint64_t blockOffset = span.blockOffset;
+    const uint32_t pitch = GetBytesPerLine();
+    uint32_t address = SlotFirstAddress(layout, span);
+    for (int32_t row = 0; row < span.clip.Height(); ++row, address += pitch, blockOffset += span.stride) {
+        uint8_t* to = keyed ? nullptr : FrameWholeRow(cursor, address, rowBytes);
+        if (to != nullptr) {
+            XmsMoveAt(SlotMoveRecord, blockOffset, XmsHostAddress(to));
+            continue;
         }
-        address += pitch;
-        blockOffset += span.stride;
+        // The buffer starts as the screen row, so a row the block cannot
+        // supply (its move refused) is written back unchanged.
+        FrameCopyOut(cursor, address, layout.bytes, count, rowBuffer);
+        XmsMoveAt(SlotMoveRecord, blockOffset, XmsHostAddress(rowBuffer));
+        if (keyed)
+            SlotPutKeyedRow(layout, cursor, address, count, rowBuffer, key);
+        else
+            FrameCopyIn(cursor, address, layout.bytes, count, rowBuffer);
     }
 }

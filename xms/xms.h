@@ -20,7 +20,7 @@
 // the driver's rules: kilobyte allocation, handle 0 never a block, every
 // move that would leave a block refused as a whole.
 //
-// Builds on: platform (XMS driver), kernel (GraphicsState, SelectBank).
+// Builds on: platform (XMS driver), kernel (GraphicsState, the frame walker of kernel/frame.h).
 // State: XmsEntry, the move records, the fallback store, SlotDirectory.
 #pragma once
 

@@ -238,6 +238,34 @@ TEST_P(SlotFormat, WholeScreenCrossesEveryBankBoundary) {
     ExpectRoundTrip(screen, 0, 0, screen.width - 1, screen.height - 1, 0, 0);
 }
 
+// Rows are walked as every drawing operation walks them: a save moves the
+// window once per 64 KB bank whatever its granularity; a restore reads each
+// row that crosses a bank before writing it, so that row moves it twice more
+// each way, with a key or without.
+TEST_P(SlotFormat, TheWindowMovesOncePerBank) {
+    Screen screen = EnterMode(GetParam(), 640, 480, 4);
+    const uint32_t lastBank = (PageBytes(screen) - 1) / 65536;
+    uint32_t crossingRows = 0;
+    for (int y = 0; y < screen.height; ++y) {
+        const uint32_t start = static_cast<uint32_t>(y) * screen.pitch;
+        if (start / 65536 != (start + static_cast<uint32_t>(screen.width * screen.bytes) - 1) / 65536) ++crossingRows;
+    }
+    XmsHandle handle = XmsAlloc(RectBytes(screen, screen.width - 1, screen.height - 1));
+    FillPage(screen, 9);
+    uint32_t calls = MachineWindowCallCount();
+    SaveSlotRect(0, 0, static_cast<int16_t>(screen.width - 1), static_cast<int16_t>(screen.height - 1), handle);
+    EXPECT_EQ(MachineWindowCallCount() - calls, 2 * lastBank);  // windows A and B each move
+    calls = MachineWindowCallCount();
+    RestoreSlotRect(0, 0, handle);
+    // Back to bank 0 first.
+    EXPECT_EQ(MachineWindowCallCount() - calls, 2 + 2 * lastBank + 4 * crossingRows);
+    SetTransparentColour(0x00ABCDEF);
+    calls = MachineWindowCallCount();
+    RestoreSlotRect(0, 0, handle);
+    EXPECT_EQ(MachineWindowCallCount() - calls, 2 + 2 * lastBank + 4 * crossingRows);
+    XmsFree(handle);
+}
+
 TEST_P(SlotFormat, SmallWindowGranularityAndPaddedScanLines) {
     const Format& format = GetParam();
     // A pitch that is no multiple of the pixel size puts window ends inside pixels.
