@@ -80,6 +80,47 @@ void PutPixelsFrom(const PixelSource& how, FrameCursor& cursor, uint32_t address
     });
 }
 
+// ---- Row converters, one inner routine per format --------------------------------------
+
+template <int Bits>
+uint32_t RgbPixel(uint32_t red, uint32_t green, uint32_t blue) {
+    if constexpr (Bits == 15) return (red / 8) * 1024 + (green / 8) * 32 + blue / 8;
+    if constexpr (Bits == 16) return (red / 8) * 2048 + (green / 4) * 32 + blue / 8;
+    return blue | (green << 8) | (red << 16);  // 24 and 32 bits; the fourth byte 0
+}
+
+template <int Bits>
+void ConvertRgbPixels(uint8_t* destination, const uint8_t* source, int32_t count) {
+    for (int32_t i = 0; i < count; ++i, source += 3, destination += PixelBits<Bits>::bytes)
+        FrameStorePixel<Bits>(destination, RgbPixel<Bits>(source[2], source[1], source[0]));
+}
+
+// The table's entries are already pixels: every format takes as many of an
+// entry's bytes as its pixels have, 8 bits the first one.
+template <int Bits>
+void ConvertIndexedPixels(const uint8_t* table, uint8_t* destination, const uint8_t* source, int32_t count) {
+    constexpr uint32_t bytes = PixelBits<Bits>::bytes;
+    for (int32_t i = 0; i < count; ++i, destination += bytes) std::memcpy(destination, table + 4u * source[i], bytes);
+}
+
+// Two pixels per source byte, the high half first. 8 bits write the index
+// itself; the others the entry's first bytes, 24 bits (left open) its first
+// three like the 8-bit-index converter.
+template <int Bits>
+void ConvertNibblePixels(const uint8_t* table, uint8_t* destination, const uint8_t* source, int32_t count) {
+    constexpr uint32_t bytes = PixelBits<Bits>::bytes;
+    const int32_t pairs = count / 2;
+    for (int32_t i = 0; i < pairs; ++i) {
+        for (const uint8_t index : {static_cast<uint8_t>(source[i] >> 4), static_cast<uint8_t>(source[i] & 0x0F)}) {
+            if constexpr (Bits == 8)
+                *destination = index;
+            else
+                std::memcpy(destination, table + 4u * index, bytes);
+            destination += bytes;
+        }
+    }
+}
+
 }  // namespace
 
 uint32_t ImageSize(int16_t a, int16_t b) {
@@ -171,55 +212,23 @@ void PutRow(int16_t y, int16_t x1, int16_t x2, const uint8_t* source) {
 }
 
 void ConvertRgbRow(uint8_t* destination, const uint8_t* source, int16_t count) {
-    const FrameLayout layout = FrameCurrentLayout();
-    for (int32_t i = 0; i < count; ++i, source += 3) {
-        const uint32_t blue = source[0], green = source[1], red = source[2];
-        switch (layout.bits) {
-            case 32:
-                WriteLe32(destination, 4 * i, blue | (green << 8) | (red << 16));
-                break;
-            case 24:
-                std::memcpy(destination + 3 * i, source, 3);
-                break;
-            case 16:
-                WriteLe16(destination, 2 * i, static_cast<uint16_t>((red / 8) * 2048 + (green / 4) * 32 + blue / 8));
-                break;
-            case 15:
-                WriteLe16(destination, 2 * i, static_cast<uint16_t>((red / 8) * 1024 + (green / 8) * 32 + blue / 8));
-                break;
-            default:
-                // A palette mode has no colour to map true colour onto: the
-                // kernel does not own the colour table, so nothing is written.
-                return;
-        }
-    }
+    FrameDispatch(FrameCurrentLayout().bits, [&](auto format) {
+        // A palette mode has no colour to map true colour onto: the kernel
+        // does not own the colour table, so nothing is written.
+        if constexpr (decltype(format)::bits != 8) ConvertRgbPixels<decltype(format)::bits>(destination, source, count);
+    });
 }
 
 void ConvertIndexedRow(const uint8_t* table, uint8_t* destination, const uint8_t* source, int16_t count) {
-    const FrameLayout layout = FrameCurrentLayout();
-    if (layout.bits == 0) return;
-    // The table's entries are already pixels; every format takes as many of
-    // an entry's bytes as its pixels have, 8 bits the first one.
-    for (int32_t i = 0; i < count; ++i)
-        std::memcpy(destination + static_cast<uint32_t>(i) * layout.bytes, table + 4u * source[i], layout.bytes);
+    FrameDispatch(FrameCurrentLayout().bits, [&](auto format) {
+        ConvertIndexedPixels<decltype(format)::bits>(table, destination, source, count);
+    });
 }
 
 void ConvertNibbleRow(const uint8_t* table, uint8_t* destination, const uint8_t* source, int16_t count) {
-    const FrameLayout layout = FrameCurrentLayout();
-    if (layout.bits == 0 || count <= 0) return;
-    const int32_t pairs = count / 2;
-    for (int32_t i = 0; i < pairs; ++i) {
-        const uint8_t indices[2] = {static_cast<uint8_t>(source[i] >> 4), static_cast<uint8_t>(source[i] & 0x0F)};
-        for (int half = 0; half < 2; ++half) {
-            uint8_t* pixel = destination + static_cast<uint32_t>(2 * i + half) * layout.bytes;
-            // 8 bits write the index itself; the others the entry's first
-            // bytes, 24 bits (left open) its first three like the 8-bit-index converter.
-            if (layout.bits == 8)
-                *pixel = indices[half];
-            else
-                std::memcpy(pixel, table + 4u * indices[half], layout.bytes);
-        }
-    }
+    FrameDispatch(FrameCurrentLayout().bits, [&](auto format) {
+        ConvertNibblePixels<decltype(format)::bits>(table, destination, source, count);
+    });
 }
 
 void BlendImages(int16_t level, uint8_t* imageA, const uint8_t* imageB) {
