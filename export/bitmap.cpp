@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "guest/layout.h"
 #include "kernel/kernel.h"
 #include "platform/platform.h"
 #include "svga/svga.h"
@@ -95,7 +96,7 @@ void BitmapReadPalette(uint8_t* palette) {
 
 void BitmapRow15(uint8_t* out, const uint8_t* in, int32_t count) {
     for (int32_t i = 0; i < count; ++i, in += 2, out += 3) {
-        uint16_t p = static_cast<uint16_t>(in[0] | in[1] << 8);
+        const uint16_t p = LoadLe<uint16_t>(in);
         out[0] = static_cast<uint8_t>((p & 0x1F) * 8);
         out[1] = static_cast<uint8_t>((p & 0x3E0) / 4);
         out[2] = static_cast<uint8_t>((p & 0x7C00) / 128);
@@ -104,7 +105,7 @@ void BitmapRow15(uint8_t* out, const uint8_t* in, int32_t count) {
 
 void BitmapRow16(uint8_t* out, const uint8_t* in, int32_t count) {
     for (int32_t i = 0; i < count; ++i, in += 2, out += 3) {
-        uint16_t p = static_cast<uint16_t>(in[0] | in[1] << 8);
+        const uint16_t p = LoadLe<uint16_t>(in);
         out[0] = static_cast<uint8_t>((p & 0x1F) * 8);
         out[1] = static_cast<uint8_t>((p & 0x7E0) / 8);
         out[2] = static_cast<uint8_t>((p & 0xF800) / 256);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -14,9 +15,9 @@
 
 #include "export/export.h"
 #include "kernel/kernel.h"
-#include "mouse/mouse.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "support/test_reset.h"
 #include "svga/svga.h"
 
 namespace {
@@ -25,13 +26,9 @@ constexpr uint16_t kTestMode = 0x120;
 
 // A machine offering one mode, entered through the mode set as the program does.
 void EnterMode(uint16_t width, uint16_t height, int16_t bits) {
-    MachineConfig config;
-    config.manualClock = true;
+    MachineConfig config = TestMachineConfig();
     config.modes = {MachineMakeMode(kTestMode, width, height, static_cast<uint8_t>(bits))};
-    MachineReset(config);
-    KernelReset();
-    MouseResetState();
-    SvgaResetState();
+    TestReset(config);
     int16_t w = static_cast<int16_t>(width), h = static_cast<int16_t>(height), b = bits;
     SetGraphicsMode(w, h, b);
     ASSERT_EQ(GetScreenWidth(), width);
@@ -347,12 +344,15 @@ TEST_F(BitmapTest, NamesFollowTheDotRule) {
 
 TEST_F(BitmapTest, AnEmptyNameWritesNothing) {
     EnterMode(8, 2, 32);
+    // In the test's own directory, so that a file of any name would show.
+    char* before = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(dir.c_str()), 0);
     std::string name;
     EXPECT_EQ(SaveScreenBitmap(name), -1);
     EXPECT_EQ(name, "");
-    EXPECT_FALSE(FileExists(".bmp"));
     EXPECT_EQ(std::system("test -z \"$(ls -A)\""), 0) << "the directory is no longer empty";
+    EXPECT_EQ(chdir(before), 0);
+    std::free(before);
 }
 
 // ---- Failures -----------------------------------------------------------------------------
