@@ -63,6 +63,13 @@ void DemoStartUp();
 // into the scroll bar, list box and text box records.
 void BuildDemoObjects();
 
+// ---- Line stores, main loop -------------------------------------------------------------
+
+// The list box's store (25 lines of 7 characters: line 0 blank, then "1Line"
+// to "22Line") and the text box's (200 empty lines of 100), their handles
+// written to PR_LINESTORE.
+void DemoCreateLineStores();
+
 // ---- Entry ---------------------------------------------------------------------------------
 
 // The whole program, as main runs it: start-up, then the construction (the
