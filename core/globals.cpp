@@ -1,5 +1,6 @@
 // The toolkit's shared globals and the return to program-start state.
 #include "core/globals.h"
+#include "core/dispatch.h"
 #include "core/objects.h"
 #include "core/forms.h"
 
@@ -39,4 +40,5 @@ void CoreReset() {
     ColourActiveTitle = 0;
     ColourFieldFace = 0;
     ColourGlyph = 0;
+    DispatchReset();
 }

@@ -1,0 +1,105 @@
+// The small control sections of the dispatcher: buttons, check boxes,
+// option boxes and scroll bars.
+#include <algorithm>
+
+#include "core/dispatch.h"
+#include "core/forms.h"
+#include "core/globals.h"
+#include "core/hierarchy.h"
+
+namespace {
+
+// The position the mouse points at on a scroll bar's track: the thumb's
+// centre under the mouse. offset is the mouse's distance from the bar's start,
+// end the square arrow's side, track the track's length less 4.
+//   ratio = (max - min + page) / track, thumb = R(page / ratio),
+//   value = R((offset - thumb / 2 - end - 2) x ratio + min)
+// A track that is 4 pixels long gives no ratio at all, and a zero ratio no
+// thumb: either leaves the value where it was.
+int ScrollTrackValue(int offset, int end, int track, int min, int max, int page, int value) {
+    if (track == 0) return value;
+    const double ratio = static_cast<double>(max - min + page) / track;
+    if (ratio == 0) return value;
+    const double thumb = DispatchRound(page / ratio);
+    return DispatchRound((offset - thumb / 2 - end - 2) * ratio + min);
+}
+
+}  // namespace
+
+// Only a direct child of the active form reacts, and it is drawn again by
+// clearing its flag alone: no RepaintPending, so the pointer stays as it is.
+void DispatchButton(const DispatchEntry& entry) {
+    const ObjectHandle t = entry.target;
+    if (ActiveForm != entry.parent) return;
+    if (GetProp(t, PR_EVLDOWN) != 0) SetProp(t, PR_PAINTED, 0);
+    if (GetProp(t, PR_EVLUP) != 0) SetProp(t, PR_PAINTED, 0);
+}
+
+void DispatchCheckBox(const DispatchEntry& entry) {
+    const ObjectHandle t = entry.target;
+    if (GetProp(t, PR_EVLCLICK) == 0 || TopLevelForm(t) != ActiveForm) return;
+    SetProp(t, PR_VALUE, GetProp(t, PR_VALUE) == 0 ? -1 : 0);
+    SetProp(t, PR_EVCHANGE, -1);
+    MarkForRepaint(t);
+}
+
+// Option boxes form one group per parent; a click sets this one, even when
+// it was set already, and clears the others. The active form is not asked.
+void DispatchOptionBox(const DispatchEntry& entry) {
+    const ObjectHandle t = entry.target;
+    if (GetProp(t, PR_EVLCLICK) == 0) return;
+    SetProp(t, PR_VALUE, -1);
+    SetProp(t, PR_EVCHANGE, -1);
+    for (ObjectHandle i = 1; i <= MAX_OBJECT_HANDLE; ++i) {
+        if (i == t || ObjectTable[i].inUse == 0 || GetProp(i, PR_TYPE) != OT_OPTIONBOX ||
+            GetProp(i, PR_PARENT) != entry.parent) {
+            continue;
+        }
+        SetProp(i, PR_VALUE, 0);
+        MarkForRepaint(i);
+    }
+    MarkForRepaint(t);
+}
+
+// While the left button is held: an arrow moves the value by one every pass,
+// the track puts the thumb's centre under the mouse. Arrows are squares of
+// the bar's thickness; a pixel on the border of arrow and track belongs to
+// neither.
+void DispatchScrollBar(const DispatchEntry& entry) {
+    const ObjectHandle t = entry.target;
+    const int min = GetProp(t, PR_MIN);
+    const int max = GetProp(t, PR_MAX);
+    const int v = GetProp(t, PR_VALUE);
+    const int page = GetProp(t, PR_PAGE);
+    const int16_t o = GetProp(t, PR_ORIENTATION);
+    const int w = entry.width, h = entry.height;
+    const int rx = entry.rx, ry = entry.ry;
+    const bool held = GetProp(t, PR_EVLHELD) != 0;
+    int next = v;
+
+    if (o == 1 && held) {
+        if (ry < w) {
+            next = v - 1;
+        } else if (ry > h - w) {
+            next = v + 1;
+        } else if (w < ry && ry < h - w) {
+            next = ScrollTrackValue(ry, w, h - 2 * w - 4, min, max, page, v);
+        }
+    }
+    if ((o == 2 || o == 0) && held) {
+        if (rx < h) {
+            next = v - 1;
+        } else if (rx > w - h) {
+            next = v + 1;
+        } else if (h < rx && rx < w - h) {
+            next = ScrollTrackValue(rx, h, w - 2 * h - 4, min, max, page, v);
+        }
+    }
+    if (next > max) next = max;
+    if (next < min) next = min;
+    if (next != v) {
+        SetProp(t, PR_EVCHANGE, -1);
+        MarkForRepaint(t);
+        SetProp(t, PR_VALUE, static_cast<int16_t>(next));
+    }
+}

@@ -1,0 +1,132 @@
+// The dispatcher's entry: focus and activation, the key-repeat clock, and
+// the choice of section by type.
+#include "core/dispatch.h"
+
+#include <cmath>
+
+#include "core/forms.h"
+#include "core/globals.h"
+#include "core/hierarchy.h"
+#include "core/window.h"
+#include "platform/platform.h"
+
+double KeyPressTime = 0;
+double KeyRepeatTime = 0;
+
+namespace {
+
+bool IsForm(ObjectHandle h) { return GetProp(h, PR_TYPE) == OT_FORM; }
+
+// A press moves the focus to target and activates (and raises) its form.
+void DispatchFocus(ObjectHandle target) {
+    if (FocusHandle != 0 && !IsForm(FocusHandle)) {
+        SetProp(FocusHandle, PR_EVLOSTFOCUS, -1);
+        MarkForRepaint(FocusHandle);
+    }
+    if (!IsForm(target)) {
+        SetProp(target, PR_EVGOTFOCUS, -1);
+        MarkForRepaint(target);
+    }
+    FocusHandle = target;
+
+    // The desktop, and a control lying on it, leave the active form as it
+    // is. So does an object with no form at all (nested too deep to find
+    // one): it sits inside whatever form hit testing found it in, and an
+    // active form of 0 would leave no title bar lit and let check boxes
+    // without a form match it.
+    const ObjectHandle f = TopLevelForm(target);
+    if (f == 0 || f == ActiveForm || f == 1) return;
+    BringToFront(f);
+    if (ActiveForm != 0) {
+        MarkForRepaint(ActiveForm);
+        SetProp(ActiveForm, PR_EVLOSTFOCUS, -1);
+    }
+    ActiveForm = f;
+    MarkForRepaint(f);
+    SetProp(f, PR_EVGOTFOCUS, -1);
+}
+
+}  // namespace
+
+// ---- Key repeat -----------------------------------------------------------------------
+
+float DispatchClock() {
+    uint8_t hours = 0, minutes = 0, seconds = 0, hundredths = 0;
+    DosTimeOfDay(hours, minutes, seconds, hundredths);
+    const double total = hours * 3600.0 + minutes * 60.0 + seconds + hundredths / 100.0;
+    return static_cast<float>(total);
+}
+
+double DispatchClockSince(double earlier) {
+    double elapsed = DispatchClock() - earlier;
+    if (elapsed < 0) elapsed += SECONDS_PER_DAY;
+    return elapsed;
+}
+
+bool DispatchTakeKey(ObjectHandle target) {
+    const bool pressed = GetProp(target, PR_EVKEYDOWN) != 0;
+    if (!pressed) {
+        if (GetProp(target, PR_EVKEYHELD) == 0) return false;
+        if (!(DispatchClockSince(KeyPressTime) > KEY_REPEAT_DELAY_SECONDS)) return false;
+        if (!(DispatchClockSince(KeyRepeatTime) >= KEY_REPEAT_STEP_SECONDS)) return false;
+    }
+    if (pressed) KeyPressTime = DispatchClock();
+    KeyRepeatTime = DispatchClock();
+    return true;
+}
+
+void DispatchReset() {
+    KeyPressTime = 0;
+    KeyRepeatTime = 0;
+}
+
+// ---- The dispatcher ---------------------------------------------------------------------
+
+int16_t DispatchRound(double x) {
+    if (std::isnan(x)) return 0;
+    const double rounded = std::nearbyint(x);
+    if (rounded <= INT16_MIN) return INT16_MIN;
+    if (rounded >= INT16_MAX) return INT16_MAX;
+    return static_cast<int16_t>(rounded);
+}
+
+void DispatchEvents(ObjectHandle target, int16_t mouseX, int16_t mouseY, const std::string& keyText) {
+    DispatchEntry entry{};
+    entry.target = target;
+    entry.type = GetProp(target, PR_TYPE);
+    entry.shown = GetProp(target, PR_SHOWN);
+    entry.parent = GetProp(target, PR_PARENT);
+    entry.width = GetProp(target, PR_WIDTH);
+    entry.height = GetProp(target, PR_HEIGHT);
+    entry.mouseX = mouseX;
+    entry.mouseY = mouseY;
+    entry.rx = mouseX - GetProp(target, PR_ABSLEFT);
+    entry.ry = mouseY - GetProp(target, PR_ABSTOP);
+
+    if (ActiveForm == 0) ActiveForm = 1;
+
+    if (GetProp(target, PR_EVLDOWN) != 0 && target != FocusHandle) DispatchFocus(target);
+
+    // The button under a press the mouse has since left is drawn again, now
+    // without its pressed look.
+    if (GetProp(target, PR_EVLHELD) != 0 && target != FocusHandle && FocusHandle != 0 && !IsForm(FocusHandle)) {
+        MarkForRepaint(FocusHandle);
+    }
+
+    switch (entry.type) {
+        case OT_FORM: DispatchForm(entry); break;
+        case OT_BUTTON: DispatchButton(entry); break;
+        case OT_CHECKBOX: DispatchCheckBox(entry); break;
+        case OT_OPTIONBOX: DispatchOptionBox(entry); break;
+        case OT_SCROLLBAR:
+            if (target == FocusHandle && entry.shown != 0) DispatchScrollBar(entry);
+            break;
+        case OT_TEXTBOX:
+            if (entry.shown != 0) DispatchTextBox(entry, keyText);
+            break;
+        case OT_LISTBOX:
+            if (entry.shown != 0) DispatchListBox(entry, keyText);
+            break;
+        default: break;  // labels and untyped objects have no behaviour
+    }
+}

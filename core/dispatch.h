@@ -1,0 +1,99 @@
+// The event dispatcher: once per pass of the main loop, after input posting,
+// it turns the event flags of one object (the pass's target) into changes
+// of state: focus and form activation on a press, then the behaviour of the
+// target's type. It never paints; it changes properties and marks objects
+// for repainting, and the painting walk of the same pass draws the result.
+//
+//   DispatchEvents --> focus, activation (BringToFront, MarkForRepaint)
+//                  --> one section by type:  form       DispatchForm      (window.h)
+//                                            button, check box, option box,
+//                                            scroll bar  Dispatch...      (controls.cpp)
+//                                            text box    DispatchTextBox  (textbox.cpp)
+//                                            list box    DispatchListBox  (listbox.cpp)
+//
+// Text and list boxes share the key taking below: a held key repeats after
+// half a second, then at most once per change of the clock.
+//
+// Builds on: objects.h, forms.h, globals.h (FocusHandle, ActiveForm),
+// hierarchy.h, memo.h (the line stores of text and list boxes), platform.h
+// (the DOS time of day). State: KeyPressTime, KeyRepeatTime.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/objects.h"
+
+// ---- Key repeat -----------------------------------------------------------------------
+
+// Clock times (seconds since midnight) at which a text or list box last took
+// a key press, and last took any key.
+extern double KeyPressTime;
+extern double KeyRepeatTime;
+
+// A held key is taken again only this long after its press, and only once
+// the clock has moved on from the last key taken.
+inline constexpr double KEY_REPEAT_DELAY_SECONDS = 0.5;
+inline constexpr double KEY_REPEAT_STEP_SECONDS = 0.005;
+inline constexpr double SECONDS_PER_DAY = 86400.0;
+
+// The time of day in seconds since midnight with hundredths, as single
+// precision; it moves on about 18 times a second.
+float DispatchClock();
+// Seconds from an earlier clock reading to now. The clock starts again at 0
+// at midnight; a reading later than now is taken as yesterday's.
+double DispatchClockSince(double earlier);
+// Whether target takes its key this pass: a key press always, a held key once
+// the repeat delay has passed and the clock has moved on. Taking a key
+// records the times.
+bool DispatchTakeKey(ObjectHandle target);
+
+// Both times back to 0, for tests (CoreReset calls it).
+void DispatchReset();
+
+// ---- Key texts ----------------------------------------------------------------------
+// Extended keys are a zero byte followed by their scan code.
+
+inline const std::string KEY_DOWN("\0\x50", 2);
+inline const std::string KEY_UP("\0\x48", 2);
+inline const std::string KEY_LEFT("\0\x4B", 2);
+inline const std::string KEY_RIGHT("\0\x4D", 2);
+inline const std::string KEY_HOME("\0\x47", 2);
+inline const std::string KEY_PAGE_DOWN("\0\x51", 2);
+inline const std::string KEY_PAGE_UP("\0\x49", 2);
+inline const std::string KEY_END("\0\x4F", 2);
+inline const std::string KEY_DELETE("\0\x53", 2);
+inline const std::string KEY_ENTER("\x0D", 1);
+inline const std::string KEY_BACKSPACE("\x08", 1);
+inline const std::string KEY_ESCAPE("\x1B", 1);
+// One-byte key texts from here to here are characters a text box takes.
+inline constexpr uint8_t KEY_FIRST_PRINTABLE = 32;
+inline constexpr uint8_t KEY_LAST_PRINTABLE = 252;
+
+// ---- The dispatcher ---------------------------------------------------------------------
+
+// What every section starts from: the target and its values read at entry.
+struct DispatchEntry {
+    ObjectHandle target;
+    int16_t type, shown, parent;
+    int16_t width, height;
+    int16_t mouseX, mouseY;
+    int rx, ry;  // the mouse relative to the target's absolute top-left corner
+};
+
+// One pass's dispatch. target may be 0 (then only ActiveForm's first-call
+// rule applies); keyText is read, never changed.
+void DispatchEvents(ObjectHandle target, int16_t mouseX, int16_t mouseY, const std::string& keyText);
+
+// x to the nearest integer, halves to even, held within 16 bits (a ratio
+// blown up by a tiny track gives the nearest end, never an overflow).
+int16_t DispatchRound(double x);
+
+// ---- Control sections (the form section is in window.h) --------------------------------
+
+void DispatchButton(const DispatchEntry& entry);
+void DispatchCheckBox(const DispatchEntry& entry);
+void DispatchOptionBox(const DispatchEntry& entry);
+void DispatchScrollBar(const DispatchEntry& entry);
+void DispatchTextBox(const DispatchEntry& entry, const std::string& keyText);
+void DispatchListBox(const DispatchEntry& entry, const std::string& keyText);

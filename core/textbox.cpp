@@ -1,0 +1,243 @@
+// The text box section of the dispatcher: cursor movement by click and keys,
+// the box's own scroll bars, editing (typing, splitting and joining lines),
+// and a view that keeps the cursor in sight and on the text.
+#include <algorithm>
+
+#include "core/dispatch.h"
+#include "core/hierarchy.h"
+#include "memo/memo.h"
+
+namespace {
+
+constexpr int TEXT_CHAR_WIDTH = 8;
+constexpr int TEXT_ROW_HEIGHT = 16;
+constexpr int TEXT_FRAME = 2;  // the text starts this far inside the frame
+constexpr int TEXT_BAR = 10;   // thickness of each built-in bar, and side of its arrows
+// The bar's track runs between its arrows; its length less the arrows and
+// the thumb's margins divides the store's extent.
+constexpr int TEXT_TRACK_MARGIN = 34;
+
+std::string StoreLine(XmsHandle store, int index) { return LineStoreGetLine(store, static_cast<int16_t>(index)); }
+
+void SetStoreLine(XmsHandle store, int index, std::string text) {
+    LineStoreSetLine(store, static_cast<int16_t>(index), text);
+}
+
+// The first count characters of text (all of it when shorter).
+std::string Head(const std::string& text, int count) { return text.substr(0, static_cast<size_t>(std::max(count, 0))); }
+
+// The characters from position from (1-based) to the end; empty past the end.
+std::string Tail(const std::string& text, int from) {
+    const size_t start = static_cast<size_t>(std::max(from - 1, 0));
+    return start < text.size() ? text.substr(start) : std::string();
+}
+
+// Where the view puts a cursor column e: on screen when it fits, otherwise
+// at the last column with the view scrolled so that it shows.
+void ShowColumn(int e, int cols, int& vc, int& sc, int& cc) {
+    if (e < cols) {
+        vc = e;
+        sc = 0;
+    } else {
+        vc = cols;
+        sc = e - cols;
+        cc = e;
+    }
+}
+
+// The scroll offset a press on a bar's track gives: the thumb's centre under
+// the mouse. extent is the store's count or width, track the bar's length
+// less TEXT_TRACK_MARGIN, shown the rows or columns in view. A track of that
+// margin exactly has no length to divide by, and leaves the offset alone.
+int TrackScroll(int mouse, int extent, int track, int shown, int scroll) {
+    if (track == 0) return scroll;
+    const double r = static_cast<double>(extent) / track;
+    if (r == 0) return scroll;
+    const double thumb = DispatchRound(shown / r);
+    return DispatchRound((mouse - thumb / 2 - TEXT_BAR) * r);
+}
+
+}  // namespace
+
+// Working values in int; the results go back into 16-bit properties.
+void DispatchTextBox(const DispatchEntry& entry, const std::string& keyText) {
+    const ObjectHandle t = entry.target;
+    const XmsHandle store = static_cast<XmsHandle>(GetProp(t, PR_LINESTORE));
+    const int16_t bars = GetProp(t, PR_SCROLLBARS);
+    const int vb = bars == 1 || bars == 3 ? 1 : 0;
+    const int hb = bars == 2 || bars == 3 ? 1 : 0;
+    const int w = entry.width, h = entry.height;
+    const int rx = entry.rx, ry = entry.ry;
+    const int rows = (h - TEXT_FRAME - TEXT_BAR * hb) / TEXT_ROW_HEIGHT;
+    const int cols = (w - TEXT_FRAME - TEXT_BAR * vb) / TEXT_CHAR_WIDTH;
+    const int width = LineStoreWidth(store);
+    // Without a store there is no text to edit or move over: the box is left as it stands.
+    if (width < 1) return;
+
+    const int cr0 = GetProp(t, PR_CURSORROW);
+    const int cc0 = GetProp(t, PR_CURSORCOL);
+    int sr = std::max<int>(GetProp(t, PR_SCROLLROW), 0);
+    int sc = std::max<int>(GetProp(t, PR_SCROLLCOL), 0);
+    int cr = std::max(cr0, 1);
+    int cc = std::max(cc0, 1);
+    const std::string line = StoreLine(store, cr);
+    const int len = static_cast<int>(line.size());
+    int vr = cr - sr;
+    int vc = cc - sc;
+    bool changed = false;
+
+    // A click in the text area, off the bars.
+    if (GetProp(t, PR_EVLDOWN) != 0 && rx < w - TEXT_BAR * vb && ry < h - TEXT_BAR * hb) {
+        vc = (rx - TEXT_FRAME) / TEXT_CHAR_WIDTH + 1;
+        vr = (ry - TEXT_FRAME) / TEXT_ROW_HEIGHT + 1;
+        changed = true;
+    }
+
+    // The bars act on every pass the button is held, so an arrow held down scrolls by one a pass.
+    if (GetProp(t, PR_EVLHELD) != 0) {
+        if (vb == 1 && rx > w - TEXT_BAR) {
+            if (TEXT_BAR < ry && ry < h - 2 * TEXT_BAR) {
+                sr = TrackScroll(ry, LineStoreCount(store), h - TEXT_TRACK_MARGIN, rows, sr);
+                changed = true;
+            } else if (ry < TEXT_BAR) {
+                sr--;
+                changed = true;
+            } else if (h - 2 * TEXT_BAR < ry && ry < h - TEXT_BAR) {
+                sr++;
+                changed = true;
+            }
+        }
+        if (hb == 1 && ry > h - TEXT_BAR) {
+            if (TEXT_BAR < rx && rx < w - 2 * TEXT_BAR) {
+                sc = TrackScroll(rx, width, w - TEXT_TRACK_MARGIN, cols, sc);
+                changed = true;
+            } else if (rx < TEXT_BAR) {
+                sc--;
+                changed = true;
+            } else if (w - 2 * TEXT_BAR < rx && rx < w - TEXT_BAR) {
+                sc++;
+                changed = true;
+            }
+        }
+    }
+
+    if (DispatchTakeKey(t)) {
+        changed = true;
+        const uint8_t first = keyText.empty() ? 0 : static_cast<uint8_t>(keyText[0]);
+        if (keyText == KEY_DOWN) {
+            vr++;
+        } else if (keyText == KEY_UP) {
+            vr--;
+        } else if (keyText == KEY_LEFT) {
+            vc--;
+        } else if (keyText == KEY_RIGHT) {
+            vc++;
+        } else if (keyText == KEY_HOME) {
+            vc = 1;
+            sc = 0;
+            cc = 1;
+        } else if (keyText == KEY_PAGE_DOWN) {
+            sr += rows;
+        } else if (keyText == KEY_PAGE_UP) {
+            sr -= rows;
+        } else if (keyText == KEY_END) {
+            ShowColumn(len + 1, cols, vc, sc, cc);
+        } else if (keyText == KEY_ENTER) {
+            if (cc == 1) {
+                // The current line moves down with the cursor.
+                LineStoreInsertLines(store, static_cast<int16_t>(cr), 1);
+                vr++;
+            } else {
+                SetStoreLine(store, cr, Head(line, cc - 1));
+                LineStoreInsertLines(store, static_cast<int16_t>(cr + 1), 1);
+                SetStoreLine(store, cr + 1, Tail(line, cc));
+                vr++;
+                vc = 1;
+                sc = 0;
+            }
+            MarkForRepaint(t);
+        } else if (keyText == KEY_BACKSPACE) {
+            if (cc == 1 && cr > 1) {
+                // Joins the line to the one above, when the two fit in a line together.
+                const std::string above = StoreLine(store, cr - 1);
+                if (static_cast<int>(above.size()) + len < width) {
+                    SetStoreLine(store, cr - 1, above + line);
+                    LineStoreDeleteLines(store, static_cast<int16_t>(cr), 1);
+                    vr--;
+                    ShowColumn(static_cast<int>(above.size()) + 1, cols, vc, sc, cc);
+                }
+            } else if (cc > 1) {
+                // Removes the character before the cursor.
+                if (cc - 1 <= len) SetStoreLine(store, cr, Head(line, cc - 2) + Tail(line, cc));
+                vc--;
+            }
+            MarkForRepaint(t);
+        } else if (keyText == KEY_DELETE) {
+            if (cc == 1 && len > 0) {
+                SetStoreLine(store, cr, Tail(line, 2));
+            } else if (cc > 1 && len >= cc) {
+                SetStoreLine(store, cr, Head(line, cc - 1) + Tail(line, cc + 1));
+            } else if (len < cc) {
+                // After the end of the text: the next line joins this one, when both fit.
+                const std::string joined = line + StoreLine(store, cr + 1);
+                if (static_cast<int>(joined.size()) < width) {
+                    SetStoreLine(store, cr, joined);
+                    LineStoreDeleteLines(store, static_cast<int16_t>(cr + 1), 1);
+                }
+            }
+            MarkForRepaint(t);
+        } else if (keyText.size() == 1 && first >= KEY_FIRST_PRINTABLE && first <= KEY_LAST_PRINTABLE) {
+            // A line never holds more than width - 1 characters.
+            const std::string typed = Head(line, cc - 1) + keyText + Tail(line, cc);
+            if (store != 0 && static_cast<int>(typed.size()) < width) {
+                SetStoreLine(store, cr, typed);
+                vc++;
+            }
+        }
+        // Any other key text (other extended keys, control characters, no key) only counts as a change.
+    }
+
+    // Keep the cursor in view and on the text.
+    if (vr > rows) {
+        vr = rows;
+        sr++;
+    }
+    if (vr < 1) {
+        vr = 1;
+        sr--;
+    }
+    if (vc > cols) {
+        vc = cols;
+        sc++;
+    }
+    if (vc < 1) {
+        vc = 1;
+        sc--;
+    }
+    sr = std::max(sr, 0);
+    sc = std::max(sc, 0);
+    cr = std::max(vr + sr, 1);
+    cc = std::max(vc + sc, 1);
+    const int n = LineStoreCount(store);
+    if (rows + sr > n) {
+        sr = n - rows;
+        cr = n;
+    }
+    if (cols + sc > width) {
+        sc = width - cols;
+        cc = width;
+    }
+    const int e = static_cast<int>(StoreLine(store, cr).size()) + 1;
+    if (e < cc) {
+        // Never further than just after the end of its line.
+        sc = e - cols;
+        cc = e;
+    }
+    // Negative scroll values are stored as they are; every reader takes them as 0.
+
+    if (changed && (cr != cr0 || cc != cc0 || StoreLine(store, cr) != line)) MarkForRepaint(t);
+    SetProp(t, PR_SCROLLROW, static_cast<int16_t>(sr));
+    SetProp(t, PR_SCROLLCOL, static_cast<int16_t>(sc));
+    SetProp(t, PR_CURSORROW, static_cast<int16_t>(cr));
+    SetProp(t, PR_CURSORCOL, static_cast<int16_t>(cc));
+}

@@ -1,0 +1,189 @@
+// Buttons, check boxes, option boxes and scroll bars, on the demonstration's
+// objects and a button and a horizontal bar of the tests' own.
+#include <gtest/gtest.h>
+
+#include "tests/core/demo_scene.h"
+
+namespace {
+
+using Handles = std::vector<ObjectHandle>;
+
+class ControlsTest : public DemoSceneTest {
+protected:
+    uint8_t extra[4][PROPERTY_RECORD_BYTES] = {};
+    int extraUsed = 0;
+
+    ObjectHandle AddControl(ObjectHandle parent, int16_t type, int16_t left, int16_t top, int16_t width,
+                            int16_t height) {
+        uint8_t* record = extra[extraUsed++];
+        CreateControl(record, PROPERTY_RECORD_BYTES, ObjectTable[parent].record, type, 1, left, top, width, height, "");
+        const ObjectHandle h = RecordGetProp(record, PROPERTY_RECORD_BYTES, PR_HANDLE);
+        LayOutChild(parent, h);
+        return h;
+    }
+
+    static int Value(ObjectHandle h) { return GetProp(h, PR_VALUE); }
+    static void Click(ObjectHandle h) { Pass(h, {PR_EVLUP, PR_EVLCLICK}, 5, 5); }
+};
+
+// ---- Buttons -------------------------------------------------------------------------
+
+TEST_F(ControlsTest, AButtonPressRepaintsOnlyTheButtonAndLeavesThePointerAlone) {
+    const ObjectHandle button = AddControl(kCheckForm, OT_BUTTON, 110, 1, 80, 20);
+    Focus(kCheckBox1);
+    MarkAllPainted();
+    Pass(button, {PR_EVLDOWN}, 5, 5);
+    // The focus change marks the check box that lost it; the button's own
+    // repaint is its flag alone.
+    EXPECT_TRUE(Marked(button));
+    MarkAllPainted();
+    Pass(button, {PR_EVLUP, PR_EVLCLICK}, 5, 5);
+    EXPECT_EQ(MarkedObjects(), Handles{button});
+    EXPECT_EQ(RepaintPending, 0);
+}
+
+TEST_F(ControlsTest, AButtonOutsideTheActiveFormDoesNotReact) {
+    const ObjectHandle button = AddControl(kCheckForm, OT_BUTTON, 110, 1, 80, 20);
+    const ObjectHandle nested = AddControl(kCheckForm, OT_LABEL, 0, 100, 100, 50);
+    const ObjectHandle inner = AddControl(nested, OT_BUTTON, 1, 1, 50, 20);
+    Focus(button);
+    Focus(kListBox);  // the list form active now
+    MarkAllPainted();
+    Pass(button, {PR_EVLUP}, 5, 5);
+    EXPECT_EQ(MarkedObjects(), Handles{});
+    // In the active form but not directly on it.
+    Focus(inner);
+    ASSERT_EQ(ActiveForm, kCheckForm);
+    MarkAllPainted();
+    Pass(inner, {PR_EVLUP, PR_EVLCLICK}, 5, 5);
+    EXPECT_EQ(MarkedObjects(), Handles{});
+}
+
+// ---- Check and option boxes -------------------------------------------------------------
+
+TEST_F(ControlsTest, ACheckBoxTogglesOnAClickInTheActiveFormOnly) {
+    Focus(kCheckBox1);
+    EXPECT_EQ(Value(kCheckBox1), -1);
+    EXPECT_EQ(GetProp(kCheckBox1, PR_EVCHANGE), -1);
+    MarkAllPainted();
+    Click(kCheckBox1);
+    EXPECT_EQ(Value(kCheckBox1), 0);
+    EXPECT_EQ(MarkedObjects(), Handles{kCheckBox1});
+
+    // The same click while another form is active changes nothing.
+    ActiveForm = kListForm;
+    MarkAllPainted();
+    Click(kCheckBox1);
+    EXPECT_EQ(Value(kCheckBox1), 0);
+    EXPECT_EQ(GetProp(kCheckBox1, PR_EVCHANGE), 0);
+    EXPECT_EQ(MarkedObjects(), Handles{});
+}
+
+TEST_F(ControlsTest, AnOptionBoxSetsItselfAndClearsItsGroup) {
+    Focus(kOptionBox1 + 2);
+    EXPECT_EQ(Value(kOptionBox1 + 2), -1);
+    Focus(kOptionBox1);
+    EXPECT_EQ(Value(kOptionBox1), -1);
+    for (ObjectHandle h = kOptionBox1 + 1; h < kOptionBox1 + 4; ++h) EXPECT_EQ(Value(h), 0) << "option " << h;
+    EXPECT_EQ(GetProp(kOptionBox1 + 2, PR_EVCHANGE), 0);  // the sibling cleared gets no event
+
+    // Clicked again: the event again, and the whole group repainted.
+    MarkAllPainted();
+    Click(kOptionBox1);
+    EXPECT_EQ(GetProp(kOptionBox1, PR_EVCHANGE), -1);
+    EXPECT_EQ(MarkedObjects(), (Handles{14, 15, 16, 17}));
+
+    // The active form is not asked, and check boxes are no part of the group.
+    ActiveForm = kListForm;
+    Click(kOptionBox1 + 3);
+    EXPECT_EQ(Value(kOptionBox1 + 3), -1);
+    EXPECT_EQ(Value(kOptionBox1), 0);
+}
+
+// ---- Scroll bars ---------------------------------------------------------------------------
+// The demonstration's bar: vertical, 10 x 200, min 1, max 10, page 1.
+
+TEST_F(ControlsTest, HoldingOnTheTrackPutsTheThumbCentreUnderTheMouse) {
+    Focus(kScrollBar);
+    ASSERT_EQ(Value(kScrollBar), 1);  // its 0 brought inside at once
+    // ratio 10 / 176, thumb R(17.6) = 18, R((100 - 9 - 10 - 2) x 10 / 176 + 1) = R(5.49) = 5.
+    Pass(kScrollBar, {PR_EVLHELD}, 5, 100);
+    EXPECT_EQ(Value(kScrollBar), 5);
+    EXPECT_EQ(GetProp(kScrollBar, PR_EVCHANGE), -1);
+    EXPECT_TRUE(Marked(kScrollBar));
+    MarkAllPainted();
+    Pass(kScrollBar, {PR_EVLHELD}, 5, 100);  // held there: no change, no event
+    EXPECT_EQ(GetProp(kScrollBar, PR_EVCHANGE), 0);
+    EXPECT_EQ(MarkedObjects(), Handles{});
+    // The ends of the track clamp to min and max.
+    Pass(kScrollBar, {PR_EVLHELD}, 5, 11);
+    EXPECT_EQ(Value(kScrollBar), 1);
+    Pass(kScrollBar, {PR_EVLHELD}, 5, 189);
+    EXPECT_EQ(Value(kScrollBar), 10);
+}
+
+TEST_F(ControlsTest, HoldingOnTheDownArrowStepsOncePerPassUpToMax) {
+    Focus(kScrollBar);
+    int changes = 0;
+    for (int pass = 0; pass < 12; ++pass) {
+        Pass(kScrollBar, {PR_EVLHELD}, 5, 195);
+        changes += GetProp(kScrollBar, PR_EVCHANGE) != 0;
+        if (pass == 8) {
+            EXPECT_EQ(Value(kScrollBar), 10) << "nine passes from 1 to 10";
+        }
+    }
+    EXPECT_EQ(Value(kScrollBar), 10);
+    EXPECT_EQ(changes, 9);
+    Pass(kScrollBar, {PR_EVLHELD}, 5, 3);  // the up arrow
+    EXPECT_EQ(Value(kScrollBar), 9);
+}
+
+TEST_F(ControlsTest, TheRowBetweenArrowAndTrackBelongsToNeither) {
+    Focus(kScrollBar);
+    Pass(kScrollBar, {PR_EVLHELD}, 5, 100);
+    ASSERT_EQ(Value(kScrollBar), 5);
+    Pass(kScrollBar, {PR_EVLHELD}, 5, 10);   // ry = W
+    Pass(kScrollBar, {PR_EVLHELD}, 5, 190);  // ry = H - W
+    EXPECT_EQ(Value(kScrollBar), 5);
+}
+
+TEST_F(ControlsTest, ABarReactsOnlyWhenPressedFirst) {
+    Focus(kListBox);
+    Pass(kScrollBar, {PR_EVLHELD}, 5, 195);
+    EXPECT_EQ(Value(kScrollBar), 0);
+}
+
+TEST_F(ControlsTest, AHorizontalBarUsesItsHeightForTheArrows) {
+    const ObjectHandle bar = AddControl(kCheckForm, OT_SCROLLBAR, 0, 150, 200, 10);
+    SetProp(bar, PR_ORIENTATION, 2);
+    SetProp(bar, PR_MAX, 100);
+    SetProp(bar, PR_PAGE, 10);
+    Focus(bar, 100, 5);
+    // ratio 110 / 176, thumb R(16) = 16, R((100 - 8 - 10 - 2) x 0.625) = 50.
+    Pass(bar, {PR_EVLHELD}, 100, 5);
+    EXPECT_EQ(Value(bar), 50);
+    Pass(bar, {PR_EVLHELD}, 195, 5);
+    EXPECT_EQ(Value(bar), 51);
+    Pass(bar, {PR_EVLHELD}, 3, 5);
+    Pass(bar, {PR_EVLHELD}, 3, 5);
+    EXPECT_EQ(Value(bar), 49);
+    SetProp(bar, PR_ORIENTATION, 0);  // 0 is horizontal too
+    Pass(bar, {PR_EVLHELD}, 3, 5);
+    EXPECT_EQ(Value(bar), 48);
+}
+
+TEST_F(ControlsTest, ABarWithATrackOfFourPixelsKeepsItsValue) {
+    SetProp(kScrollBar, PR_HEIGHT, 24);  // 2W + 4
+    Focus(kScrollBar, 5, 5);
+    Pass(kScrollBar, {PR_EVLHELD}, 5, 12);
+    EXPECT_EQ(Value(kScrollBar), 1);
+    // A bar whose range and page add up to nothing has no ratio either.
+    SetProp(kScrollBar, PR_HEIGHT, 200);
+    SetProp(kScrollBar, PR_MIN, 0);
+    SetProp(kScrollBar, PR_MAX, 0);
+    SetProp(kScrollBar, PR_PAGE, 0);
+    Pass(kScrollBar, {PR_EVLHELD}, 5, 100);
+    EXPECT_EQ(Value(kScrollBar), 0);
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// The text box section on the demonstration's text box: 200 x 200 pixels
+// with both bars, so 11 rows and 23 columns in view, over a store of 200
+// lines of 100 characters.
+#include <gtest/gtest.h>
+
+#include "tests/core/demo_scene.h"
+
+namespace {
+
+class TextBoxTest : public DemoSceneTest {
+protected:
+    void SetUp() override {
+        DemoSceneTest::SetUp();
+        Focus(kTextBox);
+        MarkAllPainted();
+    }
+
+    static int Row() { return GetProp(kTextBox, PR_CURSORROW); }
+    static int Col() { return GetProp(kTextBox, PR_CURSORCOL); }
+    static int ScrollRow() { return GetProp(kTextBox, PR_SCROLLROW); }
+    static int ScrollCol() { return GetProp(kTextBox, PR_SCROLLCOL); }
+    static std::string Text(int16_t line) { return Line(kTextBox, line); }
+
+    // The cursor put at line cr, column cc with the view at the top left.
+    static void Place(int cr, int cc, int sr = 0, int sc = 0) {
+        SetProp(kTextBox, PR_CURSORROW, static_cast<int16_t>(cr));
+        SetProp(kTextBox, PR_CURSORCOL, static_cast<int16_t>(cc));
+        SetProp(kTextBox, PR_SCROLLROW, static_cast<int16_t>(sr));
+        SetProp(kTextBox, PR_SCROLLCOL, static_cast<int16_t>(sc));
+    }
+
+    static void Hold(int rx, int ry) { Pass(kTextBox, {PR_EVLHELD}, rx, ry); }
+};
+
+TEST_F(TextBoxTest, TheViewIsElevenRowsOfTwentyThreeColumns) {
+    for (int i = 0; i < 11; ++i) Key(kTextBox, KEY_DOWN);
+    EXPECT_EQ(Row(), 12);
+    EXPECT_EQ(ScrollRow(), 1);  // Down on the last visible row scrolls by one line
+    Place(1, 1);
+    SetLine(kTextBox, 1, std::string(30, 'x'));
+    for (int i = 0; i < 23; ++i) Key(kTextBox, KEY_RIGHT);
+    EXPECT_EQ(Col(), 24);
+    EXPECT_EQ(ScrollCol(), 1);
+}
+
+TEST_F(TextBoxTest, AClickPutsTheCursorUnderTheMouse) {
+    for (int16_t i = 1; i <= 20; ++i) SetLine(kTextBox, i, std::string(40, 'a'));
+    const struct {
+        int rx, ry, sr, row, col;
+    } cases[] = {
+        {2, 2, 0, 1, 1},    // the view's first row and column
+        {1, 1, 0, 1, 1},    // trunc(-1 / 8) = 0
+        {2, 2, 5, 6, 1},    // the view's first row scrolled by 5
+        {26, 40, 0, 3, 4},  // (26 - 2) / 8 + 1, (40 - 2) / 16 + 1
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("click at " + std::to_string(c.rx) + ", " + std::to_string(c.ry));
+        Place(9, 9, c.sr);
+        Pass(kTextBox, {PR_EVLDOWN}, c.rx, c.ry);
+        EXPECT_EQ(Row(), c.row);
+        EXPECT_EQ(Col(), c.col);
+    }
+    // A press on the bars does not move the cursor.
+    Place(9, 9);
+    Pass(kTextBox, {PR_EVLDOWN}, 195, 100);
+    Pass(kTextBox, {PR_EVLDOWN}, 100, 195);
+    EXPECT_EQ(Row(), 9);
+    EXPECT_EQ(Col(), 9);
+}
+
+TEST_F(TextBoxTest, APassWithoutClickBarOrKeyStoresTheCursorAndPaintsNothing) {
+    Place(0, -4, -2, -7);
+    Pass(kTextBox, {PR_EVMOUSEMOVE}, 50, 50);
+    EXPECT_EQ(Row(), 1);
+    EXPECT_EQ(Col(), 1);
+    EXPECT_EQ(ScrollRow(), 0);
+    EXPECT_EQ(ScrollCol(), 0);
+    EXPECT_EQ(MarkedObjects(), std::vector<ObjectHandle>{});
+}
+
+TEST_F(TextBoxTest, TypingHomeAndEnd) {
+    Type(kTextBox, "abc");
+    EXPECT_EQ(Text(1), "abc");
+    EXPECT_EQ(Col(), 4);
+    Key(kTextBox, KEY_HOME);
+    EXPECT_EQ(Col(), 1);
+    Type(kTextBox, "x");  // inserted before the cursor
+    EXPECT_EQ(Text(1), "xabc");
+    Key(kTextBox, KEY_END);
+    EXPECT_EQ(Col(), 5);
+    Key(kTextBox, KEY_RIGHT);  // never further than just after the text
+    EXPECT_EQ(Col(), 5);
+    // Keys that are no edit and no movement change nothing.
+    Key(kTextBox, std::string(1, '\t'));
+    Key(kTextBox, std::string("\0\x3B", 2));  // F1
+    EXPECT_EQ(Text(1), "xabc");
+    EXPECT_EQ(Col(), 5);
+    EXPECT_TRUE(Marked(kTextBox));
+}
+
+TEST_F(TextBoxTest, EndOnALineLongerThanTheViewScrollsToIt) {
+    SetLine(kTextBox, 1, std::string(40, 'y'));
+    Key(kTextBox, KEY_END);
+    EXPECT_EQ(Col(), 41);
+    EXPECT_EQ(ScrollCol(), 41 - 23);
+}
+
+TEST_F(TextBoxTest, AFullLineRefusesACharacterAndTheCursorStays) {
+    SetLine(kTextBox, 1, std::string(99, 'f'));
+    Place(1, 50, 0, 40);
+    Pass(kTextBox, {});
+    MarkAllPainted();
+    Type(kTextBox, "g");
+    EXPECT_EQ(Text(1), std::string(99, 'f'));
+    EXPECT_EQ(Col(), 50);
+    EXPECT_FALSE(Marked(kTextBox));  // nothing changed that shows
+}
+
+TEST_F(TextBoxTest, EnterSplitsALineAndBackspaceJoinsItBack) {
+    SetLine(kTextBox, 1, "abcd");
+    SetLine(kTextBox, 2, "next");
+    Place(1, 3);
+    Key(kTextBox, KEY_ENTER);
+    EXPECT_EQ(Text(1), "ab");
+    EXPECT_EQ(Text(2), "cd");
+    EXPECT_EQ(Text(3), "next");
+    EXPECT_EQ(Row(), 2);
+    EXPECT_EQ(Col(), 1);
+    Key(kTextBox, KEY_BACKSPACE);
+    EXPECT_EQ(Text(1), "abcd");
+    EXPECT_EQ(Text(2), "next");
+    EXPECT_EQ(Row(), 1);
+    EXPECT_EQ(Col(), 3);
+}
+
+TEST_F(TextBoxTest, EnterAtTheStartOfALineMovesItDownWithTheCursor) {
+    SetLine(kTextBox, 1, "abcd");
+    Place(1, 1);
+    Key(kTextBox, KEY_ENTER);
+    EXPECT_EQ(Text(1), "");
+    EXPECT_EQ(Text(2), "abcd");
+    EXPECT_EQ(Row(), 2);
+    EXPECT_EQ(Col(), 1);
+}
+
+TEST_F(TextBoxTest, BackspaceJoinsOnlyWhatFitsALine) {
+    SetLine(kTextBox, 1, std::string(60, 'a'));
+    SetLine(kTextBox, 2, std::string(40, 'b'));  // 100 together: one too many
+    Place(2, 1);
+    MarkAllPainted();
+    Key(kTextBox, KEY_BACKSPACE);
+    EXPECT_EQ(Text(1), std::string(60, 'a'));
+    EXPECT_EQ(Text(2), std::string(40, 'b'));
+    EXPECT_EQ(Row(), 2);
+    EXPECT_TRUE(Marked(kTextBox));
+    // A long line above puts the cursor after it, the view scrolled to show it.
+    SetLine(kTextBox, 2, "bb");
+    Key(kTextBox, KEY_BACKSPACE);
+    EXPECT_EQ(Text(1), std::string(60, 'a') + "bb");
+    EXPECT_EQ(Row(), 1);
+    EXPECT_EQ(Col(), 61);
+    EXPECT_EQ(ScrollCol(), 61 - 23);
+}
+
+TEST_F(TextBoxTest, BackspaceAfterTheFirstColumnRemovesTheCharacterBeforeTheCursor) {
+    SetLine(kTextBox, 1, "abc");
+    Place(1, 3);
+    Key(kTextBox, KEY_BACKSPACE);
+    EXPECT_EQ(Text(1), "ac");
+    EXPECT_EQ(Col(), 2);
+    // At the very start of the text there is nothing before the cursor.
+    Place(1, 1);
+    MarkAllPainted();
+    Key(kTextBox, KEY_BACKSPACE);
+    EXPECT_EQ(Text(1), "ac");
+    EXPECT_EQ(Row(), 1);
+    EXPECT_EQ(Col(), 1);
+    EXPECT_TRUE(Marked(kTextBox));
+}
+
+TEST_F(TextBoxTest, DeleteRemovesTheCharacterAtTheCursorOrJoinsTheNextLine) {
+    SetLine(kTextBox, 1, "abcd");
+    Place(1, 1);
+    Key(kTextBox, KEY_DELETE);
+    EXPECT_EQ(Text(1), "bcd");
+    Place(1, 2);
+    Key(kTextBox, KEY_DELETE);
+    EXPECT_EQ(Text(1), "bd");
+    // After the end of "ab", with "cd" and "ef" below.
+    SetLine(kTextBox, 1, "ab");
+    SetLine(kTextBox, 2, "cd");
+    SetLine(kTextBox, 3, "ef");
+    Place(1, 3);
+    Key(kTextBox, KEY_DELETE);
+    EXPECT_EQ(Text(1), "abcd");
+    EXPECT_EQ(Text(2), "ef");
+    EXPECT_EQ(Col(), 3);
+    // A join that would fill the line is refused.
+    SetLine(kTextBox, 2, std::string(96, 'e'));
+    Place(1, 5);
+    Key(kTextBox, KEY_DELETE);
+    EXPECT_EQ(Text(1), "abcd");
+    EXPECT_EQ(Text(2), std::string(96, 'e'));
+}
+
+TEST_F(TextBoxTest, MovingDownOntoAShorterLinePutsTheCursorAfterItsEnd) {
+    SetLine(kTextBox, 1, "0123456789");
+    SetLine(kTextBox, 2, "abc");
+    Place(1, 8);
+    Key(kTextBox, KEY_DOWN);
+    EXPECT_EQ(Row(), 2);
+    EXPECT_EQ(Col(), 4);
+}
+
+TEST_F(TextBoxTest, PagingMovesTheViewByItsRowsAndStopsAtTheLastLine) {
+    Place(3, 1);
+    Key(kTextBox, KEY_PAGE_DOWN);
+    EXPECT_EQ(ScrollRow(), 11);
+    EXPECT_EQ(Row(), 14);  // the cursor keeps its row in the view
+    Place(186, 1, 185);
+    Key(kTextBox, KEY_PAGE_DOWN);
+    EXPECT_EQ(ScrollRow(), 189);
+    EXPECT_EQ(Row(), 200);
+    Key(kTextBox, KEY_PAGE_UP);
+    EXPECT_EQ(ScrollRow(), 178);
+}
+
+TEST_F(TextBoxTest, TheBuiltInBarsScrollWhileTheButtonIsHeld) {
+    // Up arrow at the top: stays.
+    Hold(195, 5);
+    EXPECT_EQ(ScrollRow(), 0);
+    EXPECT_EQ(Row(), 1);
+    // Down arrow: one line a pass.
+    for (int pass = 1; pass <= 3; ++pass) Hold(195, 185);
+    EXPECT_EQ(ScrollRow(), 3);
+    Hold(195, 5);
+    EXPECT_EQ(ScrollRow(), 2);
+    // Vertical track at 100: r = 200 / 166, thumb R(11 / r) = 9, R((100 - 4.5 - 10) x r) = 103.
+    Hold(195, 100);
+    EXPECT_EQ(ScrollRow(), 103);
+    // Horizontal track at 100 over a long line: r = 100 / 166, thumb 38, R((100 - 19 - 10) x r) = 43.
+    SetLine(kTextBox, 104, std::string(99, 'z'));
+    Hold(100, 195);
+    EXPECT_EQ(ScrollCol(), 43);
+    Hold(5, 195);  // left arrow
+    EXPECT_EQ(ScrollCol(), 42);
+    Hold(185, 195);  // right arrow
+    EXPECT_EQ(ScrollCol(), 43);
+}
+
+TEST_F(TextBoxTest, ABoxWhoseBarHasNoTrackLengthIgnoresPressesOnIt) {
+    // 34 high with a vertical bar, 34 wide with a horizontal one: the ratio would divide by zero.
+    SetProp(kTextBox, PR_HEIGHT, 34);
+    SetProp(kTextBox, PR_WIDTH, 34);
+    Place(1, 1);
+    Hold(30, 12);  // the vertical track: 10 < ry < H - 20
+    Hold(12, 30);  // the horizontal track: 10 < rx < W - 20
+    EXPECT_EQ(ScrollRow(), 0);
+    EXPECT_EQ(ScrollCol(), 0);
+    EXPECT_EQ(Row(), 1);
+}
+
+TEST_F(TextBoxTest, ABoxWithoutAStoreIsLeftAsItStands) {
+    SetProp(kTextBox, PR_LINESTORE, 0);
+    Place(3, 4);
+    Type(kTextBox, "ab");
+    Key(kTextBox, KEY_ENTER);
+    EXPECT_EQ(Row(), 3);
+    EXPECT_EQ(Col(), 4);
+}
+
+}  // namespace
