@@ -1,0 +1,97 @@
+// Painting buttons, labels, check and option boxes, and scroll bars.
+#include "core/forms.h"
+#include "gfx/paint_parts.h"
+
+namespace {
+
+// Inset of the caption box from the control's edges; a pressed button's
+// caption box starts two pixels further right and down.
+constexpr int CAPTION_INSET = 2;
+constexpr int PRESSED_SHIFT = 2;
+// The indicator of check and option boxes: a 10-pixel button (11 pixels
+// covered) 3 pixels in, the caption 16 pixels in.
+constexpr int INDICATOR_INSET = 3;
+constexpr int INDICATOR_SIZE = 10;
+constexpr int INDICATOR_CAPTION_LEFT = 16;
+
+constexpr int16_t ORIENTATION_HORIZONTAL = 0;
+constexpr int16_t ORIENTATION_VERTICAL = 1;
+constexpr int16_t ORIENTATION_HORIZONTAL_TOO = 2;
+
+int16_t Alignment(const PaintedObject& c) { return (c.style & CS_CENTRE) != 0 ? 1 : 0; }
+
+void Caption(const PaintedObject& c, int left, int top) {
+    DrawTextInBox(ClampCoord(left), ClampCoord(top), ClampCoord(c.x + c.width - CAPTION_INSET),
+                  ClampCoord(c.y + c.height - CAPTION_INSET), c.caption, Alignment(c), c.text, c.face);
+}
+
+void Body(const PaintedObject& c, ColourValue light, ColourValue dark) {
+    DrawBevelBox(c.x, c.y, ClampCoord(c.x + c.width), ClampCoord(c.y + c.height), light, c.face, dark);
+}
+
+}  // namespace
+
+void PaintButton(const PaintedObject& c) {
+    const bool pressed = GetProp(c.handle, PR_EVLDOWN) != 0 || GetProp(c.handle, PR_EVLHELD) != 0;
+    if (pressed) {
+        Body(c, c.dark, c.light);
+        Caption(c, c.x + CAPTION_INSET + PRESSED_SHIFT, c.y + CAPTION_INSET + PRESSED_SHIFT);
+    } else {
+        Body(c, c.light, c.dark);
+        Caption(c, c.x + CAPTION_INSET, c.y + CAPTION_INSET);
+    }
+}
+
+void PaintLabel(const PaintedObject& c) {
+    // Without its frame a label paints only its caption's character cells.
+    if ((c.style & CS_NOFRAME) == 0) Body(c, c.light, c.dark);
+    Caption(c, c.x + CAPTION_INSET, c.y + CAPTION_INSET);
+}
+
+void PaintCheckOrOption(const PaintedObject& c) {
+    if ((c.style & CS_NOFRAME) == 0) Body(c, c.light, c.dark);
+    const int16_t ix = ClampCoord(c.x + INDICATOR_INSET);
+    const int16_t iy = ClampCoord(c.y + INDICATOR_INSET);
+    if (GetProp(c.handle, PR_VALUE) != 0) {
+        const int16_t glyph = c.type == OT_CHECKBOX ? GlyphCheck : GlyphOption;
+        DrawGlyphButton(ix, iy, INDICATOR_SIZE, glyph, c.light, c.face, c.text, c.dark);
+    } else {
+        DrawBevelBox(ix, iy, ClampCoord(ix + INDICATOR_SIZE), ClampCoord(iy + INDICATOR_SIZE), c.light, c.face,
+                     c.dark);
+    }
+    Caption(c, c.x + INDICATOR_CAPTION_LEFT, c.y + CAPTION_INSET);
+}
+
+void PaintScrollBar(const PaintedObject& c) {
+    const int16_t orientation = c.style;
+    const int min = GetProp(c.handle, PR_MIN);
+    const int max = GetProp(c.handle, PR_MAX);
+    const int page = GetProp(c.handle, PR_PAGE);
+    int value = GetProp(c.handle, PR_VALUE);
+    // Max first, so that min wins when the two cross.
+    if (value > max) value = max;
+    if (value < min) value = min;
+    SetProp(c.handle, PR_VALUE, static_cast<int16_t>(value));
+
+    const int x = c.x, y = c.y, w = c.width, h = c.height;
+    const bool vertical = orientation == ORIENTATION_VERTICAL;
+    if (!vertical && orientation != ORIENTATION_HORIZONTAL && orientation != ORIENTATION_HORIZONTAL_TOO) return;
+
+    const int track = vertical ? h - 2 * w - 4 : w - 2 * h - 4;
+    int16_t n = 0;
+    int16_t p = 0;
+    ThumbGeometry(min, max, page, value, track, n, p);
+    if (vertical) {
+        DrawBevelBox(c.x, ClampCoord(y + w), ClampCoord(x + w), ClampCoord(y + h - w), c.dark, c.dark, c.light);
+        DrawGlyphButton(c.x, c.y, c.width, GlyphArrowUp, c.light, c.face, c.text, c.dark);
+        DrawGlyphButton(c.x, ClampCoord(y + h - w), c.width, GlyphArrowDown, c.light, c.face, c.text, c.dark);
+        DrawBevelBox(c.x, ClampCoord(y + w + p), ClampCoord(x + w - 1), ClampCoord(y + w + p + n), c.light, c.face,
+                     c.dark);
+    } else {
+        DrawBevelBox(ClampCoord(x + h), c.y, ClampCoord(x + w - h), ClampCoord(y + h), c.dark, c.dark, c.light);
+        DrawGlyphButton(c.x, c.y, c.height, GlyphArrowLeft, c.light, c.face, c.text, c.dark);
+        DrawGlyphButton(ClampCoord(x + w - h), c.y, c.height, GlyphArrowRight, c.light, c.face, c.text, c.dark);
+        DrawBevelBox(ClampCoord(x + h + p), c.y, ClampCoord(x + h + p + n), ClampCoord(y + h - 1), c.light, c.face,
+                     c.dark);
+    }
+}

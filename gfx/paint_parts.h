@@ -1,0 +1,48 @@
+// Inside the painter: the properties PaintObject reads once for every object,
+// the drawing of each group of types, and the number rules they share.
+// Not for use outside gfx.
+//
+// Builds on: paint.h. State: none.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "gfx/paint.h"
+
+// What the common frame reads before drawing. For a form x and y are its
+// PR_LEFT and PR_TOP, for a control its PR_ABSLEFT and PR_ABSTOP.
+struct PaintedObject {
+    ObjectHandle handle;
+    int16_t type;
+    int16_t x, y, width, height;
+    int16_t style;
+    int16_t winState;
+    ColourValue text, face, light, dark;
+    std::string caption;
+};
+
+// One file per group of types.
+void PaintForm(const PaintedObject& object);
+void PaintButton(const PaintedObject& object);
+void PaintLabel(const PaintedObject& object);
+void PaintCheckOrOption(const PaintedObject& object);
+void PaintScrollBar(const PaintedObject& object);
+void PaintTextBox(const PaintedObject& object);
+void PaintListBox(const PaintedObject& object);
+
+// ---- Number rules ------------------------------------------------------------------------
+
+// A coordinate computed in int, held to the 16-bit range the kernel takes.
+int16_t ClampCoord(int value);
+// R(v): to the nearest integer, an exact half to the even neighbour, held to
+// the 16-bit range; NaN gives 0.
+int16_t RoundHalfEven(double value);
+
+// A scroll thumb: length n (its two corners n apart, so it covers n + 1
+// pixels) and offset p from the channel start, for a range of values
+// min ... max, a page, a value and a track of t pixels. False, with n and p
+// untouched, when max - min + page is 0: the ratio is 0 and the caller
+// decides. A track of 0 pixels gives the thumb the ratio takes as the track
+// shrinks to nothing: length 2 at offset 1, filling the channel's inside.
+bool ThumbGeometry(int min, int max, int page, int value, int track, int16_t& length, int16_t& offset);
