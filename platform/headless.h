@@ -16,13 +16,21 @@
 //   key SCAN [CHAR]            keydown, wait 1, keyup, wait 1
 //   click left|right|middle    press, wait 1, release, wait 1
 //   wait N                     N passes of the program see the input as it stands
+//                              (N at most HEADLESS_MAX_WAIT_PASSES)
 //   waitms N                   the clock moves on by at least N milliseconds
+//                              (N at most HEADLESS_MAX_WAIT_MS, an hour)
 //   clock manual|real          the clock from now on: moved by the host, or the host's own
-//   screenshot FILE            the displayed page is written to FILE as a binary PPM
+//   screenshot FILE            the displayed page is written to FILE as a binary PPM; when
+//                              it cannot be, the text screen is restored and the program
+//                              ends with status 1 (a run without its pictures has failed)
 //   quit                       the text screen is restored and the program ends, status 0
 //
-// Numbers are decimal or 0x-prefixed hexadecimal. CHAR is one printable
-// character or a number (0x20 for a space, 0x1B for Escape, 0x0D for Enter).
+// Numbers are decimal (digits, an optional leading minus) or 0x followed by
+// hexadecimal digits only; anything else ("0x-5", "0x0x10", "+5") is refused.
+// Numbers past an int go as far as they can. CHAR is one printable character
+// or a number (0x20 for a space, 0x1B for Escape, 0x0D for Enter). A UTF-8
+// byte order mark at the start of a script is skipped. Messages about a
+// script show every byte outside printable ASCII as \xNN.
 //
 // A pass is one read of port 60h: the program reads it once per pass of its
 // loop. A loop of the program's own that polls input without reading the
@@ -35,28 +43,36 @@
 // at every input read, so a program waiting on the retrace bit or the DOS
 // clock goes on; with the host clock it sleeps briefly when nothing is due.
 //
-// A script loaded from the file named by VESADEMO_SCRIPT (read at the first
-// input read of a program) ends the program like a closed window after its
-// last step and HEADLESS_IDLE_PASSES_AT_END idle passes; a script loaded
-// from a string just stops feeding input at its end. Without a script the
-// host has no input.
+// A script named by VESADEMO_SCRIPT is read and checked as the program
+// starts, before main: a file that is missing, unreadable or a directory, a
+// line that does not parse, or a script with no commands at all (empty, or
+// only comments) ends the program at once with one line on standard error
+// and status 2. A script from that file ends the program like a closed
+// window after its last step and HEADLESS_IDLE_PASSES_AT_END idle passes; a
+// script loaded from a string just stops feeding input at its end. Without
+// a script the host has no input.
 //
 // Builds on: machine.h, host.h. State: the script and its position.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr const char* HEADLESS_SCRIPT_VARIABLE = "VESADEMO_SCRIPT";
 inline constexpr uint32_t HEADLESS_POLLS_PER_PASS = 1000;
 inline constexpr uint64_t HEADLESS_POLL_MICROS = 100;
 inline constexpr uint32_t HEADLESS_IDLE_PASSES_AT_END = 100;
+inline constexpr long HEADLESS_MAX_WAIT_PASSES = 1000000;
+inline constexpr long HEADLESS_MAX_WAIT_MS = 3600000;
 
 // Replaces the script (and starts it over). On a line that does not parse the
 // script is left empty, false is returned and error says "line N: ...".
 bool HeadlessLoadScript(const std::string& text, std::string* error = nullptr);
 bool HeadlessLoadScriptFile(const std::string& path, std::string* error = nullptr);
+// The text with every byte outside printable ASCII written as \xNN, for messages.
+std::string HeadlessPrintable(std::string_view text);
 // After the last step: end the program (text screen, exit status 0) once
 // idlePasses more passes went by, or (false) simply stop feeding input.
 void HeadlessSetQuitAtEnd(bool quit, uint32_t idlePasses = HEADLESS_IDLE_PASSES_AT_END);
@@ -67,5 +83,5 @@ uint32_t HeadlessPassCount();
 
 // The displayed page as width x height 0x00RRGGBB pixels (MachineReadDisplay).
 std::vector<uint32_t> HeadlessDisplayPixels();
-// Writes the displayed page as a binary PPM; false when the file cannot be written.
+// Writes the displayed page as a binary PPM; false (errno says why) when the file cannot be written.
 bool HeadlessWritePpm(const std::string& path);

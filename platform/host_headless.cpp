@@ -1,11 +1,13 @@
 // The headless host: no window; input from a script, the picture read back
 // on request. See headless.h for the script's lines and their timing.
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 #include <thread>
 
@@ -38,11 +40,13 @@ struct HeadlessState {
     bool quitAtEnd = false;
     uint32_t idlePassesAtEnd = HEADLESS_IDLE_PASSES_AT_END;
     uint32_t passesAtEnd = 0;  // the pass count when the last step was done
-    bool environmentChecked = false;
     bool inService = false;
 };
 
 HeadlessState host;
+
+// The UTF-8 byte order mark some editors put at the start of a text file.
+constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 
 // Keys that only ever show on port 60h: Ctrl, the Shifts, Alt and the three locks.
 bool IsShiftLikeKey(int scan) {
@@ -54,19 +58,20 @@ bool IsShiftLikeKey(int scan) {
 
 // ---- Parsing --------------------------------------------------------------------------
 
+// Decimal with an optional minus, or 0x and hexadecimal digits only: strtol
+// alone would also take "0x-5", "0x0x10", a plus sign or leading blanks.
 bool ParseNumber(const std::string& token, long& value) {
-    if (token.empty()) return false;
-    const char* digits = token.c_str();
-    int base = 10;
-    if (token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) {
-        digits += 2;
-        base = 16;
+    const bool hex = token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X');
+    const size_t first = hex ? 2 : token.starts_with('-') ? 1 : 0;
+    if (first >= token.size()) return false;
+    for (size_t i = first; i < token.size(); i++) {
+        const unsigned char c = static_cast<unsigned char>(token[i]);
+        if (hex ? !std::isxdigit(c) : !std::isdigit(c)) return false;
     }
-    char* end = nullptr;
-    value = std::strtol(digits, &end, base);
+    value = std::strtol(token.c_str() + (hex ? 2 : 0), nullptr, hex ? 16 : 10);
     // Every number ends up in an int: a huge one means "as far as it goes", never a wrapped one.
     value = std::clamp<long>(value, INT_MIN, INT_MAX);
-    return end != digits && *end == '\0';
+    return true;
 }
 
 bool ParseButton(const std::string& token, int& bit) {
@@ -137,8 +142,9 @@ bool ParseLine(const std::vector<std::string>& words, std::vector<Step>& steps, 
         }
         steps.push_back({StepKind::KeyUp, scan, -1, {}});
     } else if (command == "wait" || command == "waitms") {
-        if (arguments != 1 || !ParseNumber(words[1], number) || number < 0) {
-            reason = command + " needs a count of 0 or more";
+        const long most = command == "wait" ? HEADLESS_MAX_WAIT_PASSES : HEADLESS_MAX_WAIT_MS;
+        if (arguments != 1 || !ParseNumber(words[1], number) || number < 0 || number > most) {
+            reason = command + " needs a count of 0 to " + std::to_string(most);
             return false;
         }
         steps.push_back({command == "wait" ? StepKind::WaitPasses : StepKind::WaitMicros, static_cast<int>(number), 0, {}});
@@ -161,7 +167,7 @@ bool ParseLine(const std::vector<std::string>& words, std::vector<Step>& steps, 
         }
         steps.push_back({StepKind::Quit, 0, 0, {}});
     } else {
-        reason = "unknown command '" + command + "'";
+        reason = "unknown command '" + HeadlessPrintable(command) + "'";
         return false;
     }
     return true;
@@ -169,11 +175,11 @@ bool ParseLine(const std::vector<std::string>& words, std::vector<Step>& steps, 
 
 // ---- Running ----------------------------------------------------------------------------
 
-[[noreturn]] void EndProgram() {
-    // As a closed window does: back to the text screen, then a clean exit.
+[[noreturn]] void EndProgram(int status = 0) {
+    // As a closed window does: back to the text screen, then the exit.
     BiosTextScreen(80);
     std::fflush(stdout);
-    std::exit(0);
+    std::exit(status);
 }
 
 void PerformStep(const Step& step) {
@@ -203,7 +209,12 @@ void PerformStep(const Step& step) {
             ClockSetManual(false);
             break;
         case StepKind::Screenshot:
-            if (!HeadlessWritePpm(step.text)) std::fprintf(stderr, "headless: cannot write %s\n", step.text.c_str());
+            // A run whose pictures are missing has failed, whatever it does next.
+            if (!HeadlessWritePpm(step.text)) {
+                std::fprintf(stderr, "headless: cannot write screenshot %s: %s\n",
+                             HeadlessPrintable(step.text).c_str(), std::strerror(errno));
+                EndProgram(1);
+            }
             break;
         case StepKind::Quit:
             EndProgram();
@@ -238,26 +249,28 @@ bool RunDueSteps() {
     return false;
 }
 
-void LoadFromEnvironment() {
-    host.environmentChecked = true;
-    if (!host.steps.empty()) return;
-    const char* path = std::getenv(HEADLESS_SCRIPT_VARIABLE);
-    if (path == nullptr || *path == '\0') return;
-    std::string error;
-    if (!HeadlessLoadScriptFile(path, &error)) {
-        std::fprintf(stderr, "headless: script %s: %s\n", path, error.c_str());
-        std::exit(2);
+// Reads the whole file; false with the system's reason (a directory opens
+// but does not read).
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = std::string("cannot read it: ") + std::strerror(errno);
+        return false;
     }
-    host.quitAtEnd = true;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
+    const int reason = errno;
+    std::fclose(file);
+    if (failed) error = std::string("cannot read it: ") + std::strerror(reason);
+    return !failed;
 }
 
-}  // namespace
-
-// ---- Script -----------------------------------------------------------------------------
-
-bool HeadlessLoadScript(const std::string& text, std::string* error) {
-    std::vector<Step> steps;
-    std::istringstream lines(text);
+bool ParseScript(const std::string& script, std::vector<Step>& steps, std::string& error) {
+    std::string_view text = script;
+    if (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(std::strlen(BYTE_ORDER_MARK));
+    std::istringstream lines{std::string(text)};
     std::string line;
     int lineNumber = 0;
     while (std::getline(lines, line)) {
@@ -270,12 +283,47 @@ bool HeadlessLoadScript(const std::string& text, std::string* error) {
         if (words.empty()) continue;
         std::string reason;
         if (!ParseLine(words, steps, reason)) {
-            if (error != nullptr) *error = "line " + std::to_string(lineNumber) + ": " + reason;
-            steps.clear();
-            host.steps.clear();
-            host.next = 0;
+            error = "line " + std::to_string(lineNumber) + ": " + reason;
             return false;
         }
+    }
+    return true;
+}
+
+// The script named by VESADEMO_SCRIPT, read as the program starts (as the
+// window host opens its display then), so that a script that cannot run
+// ends the program with one line before the menu asks anything. Only the
+// steps are set here: the machine is not touched before main.
+bool LoadFromEnvironment() {
+    const char* path = std::getenv(HEADLESS_SCRIPT_VARIABLE);
+    if (path == nullptr || *path == '\0') return false;
+    std::string text, error;
+    std::vector<Step> steps;
+    if (ReadScriptFile(path, text, error) && ParseScript(text, steps, error) && steps.empty())
+        error = "holds no commands";
+    if (!error.empty()) {
+        std::fprintf(stderr, "headless: script %s: %s\n", HeadlessPrintable(path).c_str(), error.c_str());
+        std::exit(2);
+    }
+    host.steps = std::move(steps);
+    host.quitAtEnd = true;
+    return true;
+}
+
+const bool scriptFromEnvironment = LoadFromEnvironment();
+
+}  // namespace
+
+// ---- Script -----------------------------------------------------------------------------
+
+bool HeadlessLoadScript(const std::string& text, std::string* error) {
+    std::vector<Step> steps;
+    std::string reason;
+    if (!ParseScript(text, steps, reason)) {
+        if (error != nullptr) *error = reason;
+        host.steps.clear();
+        host.next = 0;
+        return false;
     }
     host.steps = std::move(steps);
     host.next = 0;
@@ -284,20 +332,32 @@ bool HeadlessLoadScript(const std::string& text, std::string* error) {
     host.passesAtEnd = 0;
     host.pollsSinceRead = 0;
     host.lastPortReads = MachineKeyboardPortReads();
-    host.environmentChecked = true;
     host.buttons = 0;
     return true;
 }
 
 bool HeadlessLoadScriptFile(const std::string& path, std::string* error) {
-    std::ifstream file(path);
-    if (!file) {
-        if (error != nullptr) *error = "cannot read the file";
+    std::string text, reason;
+    if (!ReadScriptFile(path, text, reason)) {
+        if (error != nullptr) *error = reason;
         return false;
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    return HeadlessLoadScript(text.str(), error);
+    return HeadlessLoadScript(text, error);
+}
+
+std::string HeadlessPrintable(std::string_view text) {
+    std::string shown;
+    for (char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            shown += c;
+        } else {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            shown += escape;
+        }
+    }
+    return shown;
 }
 
 void HeadlessSetQuitAtEnd(bool quit, uint32_t idlePasses) {
@@ -329,9 +389,15 @@ bool HeadlessWritePpm(const std::string& path) {
         bytes[header + 3 * i + 1] = static_cast<char>(pixels[i] >> 8);
         bytes[header + 3 * i + 2] = static_cast<char>(pixels[i]);
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int reason = errno;
+    if (std::fclose(file) != 0 || !written) {
+        if (!written) errno = reason;
+        return false;
+    }
+    return true;
 }
 
 // ---- What the devices ask of the host ------------------------------------------------------
@@ -340,7 +406,6 @@ void HostService() {
     // Steps run machine services that read input themselves; those reads must not recurse here.
     if (host.inService) return;
     host.inService = true;
-    if (!host.environmentChecked) LoadFromEnvironment();
     if (MachineCurrentConfig().manualClock) ClockAdvanceMicros(HEADLESS_POLL_MICROS);
 
     uint32_t reads = MachineKeyboardPortReads();

@@ -137,15 +137,54 @@ TEST_F(HeadlessTest, ScriptErrorsNameTheLine) {
         {"move 1\n", "line 1: move needs X and Y"},
         {"\n# fine\npress thumb\n", "line 3: press needs left, right or middle"},
         {"keydown 0x80\n", "line 1: keydown needs a scan code 1 to 7Fh and an optional character"},
-        {"wait -1\n", "line 1: wait needs a count of 0 or more"},
+        {"wait -1\n", "line 1: wait needs a count of 0 to 1000000"},
+        {"wait 1000001\n", "line 1: wait needs a count of 0 to 1000000"},
+        {"waitms 3600001\n", "line 1: waitms needs a count of 0 to 3600000"},
+        {"waitms 0x7FFFFFFFFFFF\n", "line 1: waitms needs a count of 0 to 3600000"},
+        {"move 0x-5 1\n", "line 1: move needs X and Y"},
+        {"move 0x0x10 1\n", "line 1: move needs X and Y"},
+        {"move 0x 1\n", "line 1: move needs X and Y"},
+        {"move +5 1\n", "line 1: move needs X and Y"},
+        {"move - 1\n", "line 1: move needs X and Y"},
+        {"move 1 2x\n", "line 1: move needs X and Y"},
         {"jump 3\n", "line 1: unknown command 'jump'"},
+        // The terminal showing the message must not take the bytes as commands of its own.
+        {"\x1B[2Jjump\x07 3\n", "line 1: unknown command '\\x1B[2Jjump\\x07'"},
+        {"caf\xC3\xA9\n", "line 1: unknown command 'caf\\xC3\\xA9'"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(HeadlessPrintable(c.script));
         std::string error;
         EXPECT_FALSE(HeadlessLoadScript(c.script, &error));
         EXPECT_EQ(error, c.error);
         EXPECT_TRUE(HeadlessScriptFinished());  // nothing of a bad script runs
     }
+}
+
+TEST_F(HeadlessTest, NumbersAtTheirLimitsAndAByteOrderMarkAreTaken) {
+    MouseDriverSetRangeX(-100, 640);
+    MouseDriverSetRangeY(-100, 480);
+    Load("\xEF\xBB\xBFmove 0x1F -7\nwait 1000000\nwaitms 3600000\n");
+    Pass();
+    int16_t x, y;
+    uint16_t buttons;
+    MouseDriverPosition(x, y, buttons);
+    EXPECT_EQ(x, 0x1F);
+    EXPECT_EQ(y, -7);
+    std::string error;
+    EXPECT_FALSE(HeadlessLoadScript("move 1 1\n\xEF\xBB\xBFmove 2 2\n", &error)) << "only at the very start";
+    EXPECT_EQ(error, "line 2: unknown command '\\xEF\\xBB\\xBFmove'");
+}
+
+TEST_F(HeadlessTest, AScreenshotThatCannotBeWrittenEndsTheRunWithAFailure) {
+    EXPECT_EXIT(
+        {
+            VbeSetMode(0x101);
+            HeadlessLoadScript("screenshot /nonexistent/shot.ppm\nwait 5\nquit\n");
+            for (;;) Pass();
+        },
+        ::testing::ExitedWithCode(1), "headless: cannot write screenshot /nonexistent/shot.ppm: No such file or directory");
+    EXPECT_FALSE(HeadlessWritePpm(::testing::TempDir())) << "a directory";
 }
 
 TEST_F(HeadlessTest, QuitRestoresTheTextScreenAndEndsTheProgram) {
