@@ -34,7 +34,7 @@ constexpr XmsHandle SLOT_FRAME_KEY_MASK = 0x7F;
 // so a restore through it moves nothing. A save records it only from
 // corners 65,535 apart both ways, and then the visible part of the
 // rectangle starts 32,768 rows down the block, past the end of any block:
-// nothing was saved. SetSlotSize (0, 0) records it too: a slot of no pixels.
+// nothing was saved. SetSlotSize records it for a slot of no pixels.
 constexpr uint16_t SLOT_NO_EXTENT = 0xFFFF;
 
 // The slot moves' own record, apart from the one XmsWrite and XmsRead fill.
@@ -167,8 +167,13 @@ void RestoreSlotRect(int16_t x, int16_t y, XmsHandle handle) {
 
 void SetSlotSize(int16_t w, int16_t h, XmsHandle handle) {
     SlotEnsureDirectory();
-    SlotWriteExtents(handle & SLOT_FRAME_KEY_MASK, static_cast<uint16_t>(w - 1),
-                     static_cast<uint16_t>(h - 1));
+    // w - 1 or h - 1 of a size of no pixels would wrap to an extent of up to
+    // 65,535, a whole screen of rows: such a slot records no size instead.
+    if (w < 1 || h < 1) {
+        SlotWriteExtents(handle & SLOT_FRAME_KEY_MASK, SLOT_NO_EXTENT, SLOT_NO_EXTENT);
+        return;
+    }
+    SlotWriteExtents(handle & SLOT_FRAME_KEY_MASK, static_cast<uint16_t>(w - 1), static_cast<uint16_t>(h - 1));
 }
 
 void SaveSlotFrame(int16_t x, int16_t y, XmsHandle handle, int16_t k) {

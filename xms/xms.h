@@ -105,7 +105,8 @@ void SlotResetState();
 void SaveSlotRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, XmsHandle handle);
 // Writes the slot back with its top-left corner at (x, y), sized by key handle & 0xFF.
 void RestoreSlotRect(int16_t x, int16_t y, XmsHandle handle);
-// Records w - 1, h - 1 under key handle & 0x7F.
+// Records w - 1, h - 1 under key handle & 0x7F; a width or height below 1
+// records no size, so the slot's frames move nothing.
 void SetSlotSize(int16_t w, int16_t h, XmsHandle handle);
 // Frame k of the slot sized under key handle & 0x7F, saved from or restored to (x, y).
 void SaveSlotFrame(int16_t x, int16_t y, XmsHandle handle, int16_t k);

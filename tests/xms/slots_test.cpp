@@ -407,6 +407,30 @@ TEST(Slots, FramesFourGigabytesIntoTheBlockMoveNothing) {
     EXPECT_TRUE(PageShows(screen, restored));
 }
 
+// A size of no pixels in either direction replaces the slot's size with
+// none: its frames neither write the block nor the screen.
+TEST(Slots, ASlotOfNoPixelsMovesNothing) {
+    Screen screen = EnterMode(FORMAT_32);
+    const uint32_t blockBytes = 65536;
+    XmsHandle handle = XmsAlloc(blockBytes);
+    const struct {
+        int16_t w, h;
+    } sizes[] = {{0, 5}, {5, 0}, {-3, 4}, {4, -1}, {0, 0}, {-32768, -32768}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.w << " x " << size.h);
+        SetSlotSize(4, 3, handle);
+        SetSlotSize(size.w, size.h, handle);
+        FillPage(screen, 19);
+        const std::vector<uint8_t> block = BlockCopy(handle, blockBytes);
+        SaveSlotFrame(10, 10, handle, 0);
+        EXPECT_EQ(BlockCopy(handle, blockBytes), block);
+        FillPage(screen, 20);
+        const std::vector<uint8_t> page = PageCopy(screen);
+        RestoreSlotFrame(10, 10, handle, 0);
+        EXPECT_TRUE(PageShows(screen, page));
+    }
+}
+
 TEST(Slots, RestoresThroughEntriesNeverWritten) {
     Screen screen = EnterMode(FORMAT_32);
     XmsHandle handle = XmsAlloc(4096);
