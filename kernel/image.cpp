@@ -233,26 +233,23 @@ void ConvertNibbleRow(const uint8_t* table, uint8_t* destination, const uint8_t*
 
 void BlendImages(int16_t level, uint8_t* imageA, const uint8_t* imageB) {
     const FrameLayout layout = FrameCurrentLayout();
-    ImageShape shapeA, shapeB;
-    if (layout.bits == 0 || !ReadImageShape(imageA, layout.bytes, shapeA) ||
-        !ReadImageShape(imageB, layout.bytes, shapeB))
-        return;
+    ImageShape shape;
+    if (layout.bits == 0 || !ReadImageShape(imageA, layout.bytes, shape)) return;
     const int32_t weight = std::clamp<int32_t>(level, 0, 256);
-    // n is a 16-bit product, as the fade has always counted; the walk also
-    // stops where either image's pixels end, and the test and the blend look
-    // at no byte past the end of A's pixels or B's.
-    const uint32_t n = static_cast<uint16_t>(shapeA.width * shapeA.height);
-    const uint32_t endA = shapeA.rowBytes * static_cast<uint32_t>(shapeA.height);
-    const uint32_t endB = shapeB.rowBytes * static_cast<uint32_t>(shapeB.height);
+    // n is a 16-bit product of A's header, as the fade has always counted,
+    // and both images are walked for it: B's own header is not read, B is
+    // an image of A's size. The test and the blend look at no byte past the
+    // end of A's pixels, in A or in B.
+    const uint32_t n = static_cast<uint16_t>(shape.width * shape.height);
+    const uint32_t end = shape.rowBytes * static_cast<uint32_t>(shape.height);
     uint8_t* a = imageA + IMAGE_HEADER_BYTES;
     const uint8_t* b = imageB + IMAGE_HEADER_BYTES;
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t start = i * layout.bytes;
-        if (start >= endA || start >= endB) return;
         bool blank = true;
-        for (uint32_t k = start; k < start + 4 && k < endA; ++k) blank = blank && a[k] == 0;
+        for (uint32_t k = start; k < start + 4 && k < end; ++k) blank = blank && a[k] == 0;
         if (blank) continue;
-        for (uint32_t k = start; k < start + 3 && k < endA && k < endB; ++k)
+        for (uint32_t k = start; k < start + 3 && k < end; ++k)
             a[k] = static_cast<uint8_t>(FrameBlendComponent(b[k], a[k], weight));
     }
 }

@@ -184,8 +184,9 @@ void ConvertIndexedRow(const uint8_t* table, uint8_t* destination, const uint8_t
 // table of 16 entries (64 bytes); 8-bit modes write the indices themselves.
 void ConvertNibbleRow(const uint8_t* table, uint8_t* destination, const uint8_t* source,
                       int16_t count);
-// A = B + (A - B) x level / 256 byte by byte, in place; level clamped to
-// 0-256; the walk stops where either image's pixels end.
+// A = B + (A - B) x level / 256 byte by byte, in place, for the (16-bit)
+// pixel count of A's header; level clamped to 0-256. B is read as an image
+// of A's size: its own header is not read.
 void BlendImages(int16_t level, uint8_t* imageA, const uint8_t* imageB);
 
 // ---- Text with the video BIOS font ------------------------------------------------------------

@@ -320,14 +320,38 @@ TEST(Convert, BlendImagesFadesAIntoBAndSkipsBlankPixels) {
     EXPECT_EQ(a, (std::vector<uint8_t>{1, 0, 0, 0, 100, 200, 50, 9, 0, 0, 0, 0}));
 }
 
-TEST(Convert, BlendImagesReadsNothingPastEitherImage) {
+// The fade walks both images for A's pixel count: B's own header is not
+// read, so one that names fewer pixels (or none that fit) blends as much.
+TEST(Convert, BlendImagesWalksBForAsPixelCount) {
+    EnterTestMode(32, 64, 16);
+    const std::vector<uint8_t> a = {1, 0, 0, 0, 200, 100, 0, 9, 40, 60, 80, 9};
+    const std::vector<uint8_t> faded = {1, 0, 0, 0, 150, 150, 25, 9, 65, 75, 85, 9};
+    struct {
+        const char* header;
+        uint8_t bytes[4];
+    } const headers[] = {
+        {"same as A", {1, 0, 0, 0}}, {"one pixel", {0, 0, 0, 0}}, {"65,536 x 65,536", {0xFF, 0xFF, 0xFF, 0xFF}}};
+    for (const auto& h : headers) {
+        SCOPED_TRACE(h.header);
+        std::vector<uint8_t> blended = a;
+        const std::vector<uint8_t> b = {h.bytes[0], h.bytes[1], h.bytes[2], h.bytes[3], 100, 200, 50, 7,
+                                        90,         90,         90,         90};
+        BlendImages(128, blended.data(), b.data());
+        EXPECT_EQ(blended, faded);
+    }
+}
+
+TEST(Convert, BlendImagesReadsNothingPastAsPixels) {
     // 8 bits: each pixel tests four bytes and blends three from its start; at
-    // the end of the pixels the bytes that are not there are left out.
+    // the end of A's pixels the bytes that are not there are left out, in
+    // both images (B is read as an image of A's size).
     EnterTestMode(8, 64, 16);
     std::vector<uint8_t> a = {2, 0, 0, 0, 10, 20, 30};
-    std::vector<uint8_t> b = {0, 0, 0, 0, 30};  // one pixel only
+    const std::vector<uint8_t> b = {0, 0, 0, 0, 30, 40, 50};
     BlendImages(128, a.data(), b.data());
-    EXPECT_EQ(a, (std::vector<uint8_t>{2, 0, 0, 0, 20, 20, 30}));
+    // Pixel 0 blends bytes 0-2 (20, 30, 40), pixel 1 then bytes 1-2 again
+    // (from 30, 40 towards 40, 50), pixel 2 byte 2 (from 45 towards 50).
+    EXPECT_EQ(a, (std::vector<uint8_t>{2, 0, 0, 0, 20, 35, 47}));
 }
 
 }  // namespace
