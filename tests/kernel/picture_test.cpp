@@ -109,7 +109,8 @@ TEST(Picture, ABadPictureOrRegionFailsWithAReason) {
         {ScreenMatches(0, 0, {".x"}, {{'.', 0}}), "'x' is not in the legend"},
         {ScreenMatches({0, 0, 0, 5}, [](int, int) { return 0u; }), "empty region"},
         {ScreenMatches({0, 0, 320, 200, 200}, [](int, int) { return 0u; }), "leaves video memory"},
-        {ScreenMatches({-1, 0, 2, 2}, [](int, int) { return 0u; }), "leaves video memory"},
+        {ScreenMatches({-1, 0, 2, 2}, [](int, int) { return 0u; }), "leaves the 320 x 200 screen"},
+        {ScreenMatches({300, 0, 21, 2}, [](int, int) { return 0u; }), "leaves the 320 x 200 screen"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(c.result) << c.reason;

@@ -115,10 +115,12 @@ std::string Hex(uint32_t value) {
     if (region.width <= 0 || region.height <= 0) return ::testing::AssertionFailure() << "an empty region";
     const ScreenLayout layout = LayoutOf(region.page);
     const int right = region.left + region.width - 1, bottom = region.top + region.height - 1;
-    if (region.left < 0 || region.top < 0 ||
-        AddressOf(layout, right, bottom) + layout.bytesPerPixel > MachineVideoMemoryBytes())
+    if (region.left < 0 || region.top < 0 || right >= display.width || bottom >= display.height)
         return ::testing::AssertionFailure() << "the region (" << region.left << ", " << region.top << ") to ("
-                                             << right << ", " << bottom << ") leaves video memory";
+                                             << right << ", " << bottom << ") leaves the " << display.width
+                                             << " x " << display.height << " screen";
+    if (AddressOf(layout, right, bottom) + layout.bytesPerPixel > MachineVideoMemoryBytes())
+        return ::testing::AssertionFailure() << "the region leaves video memory";
 
     std::vector<uint32_t> actual(size_t(region.width) * region.height), wanted(actual.size());
     bool mismatch = false;

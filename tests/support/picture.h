@@ -15,13 +15,17 @@
 //
 // In an ASCII picture every character of a row is one pixel and the legend
 // says which pixel each character stands for; '?' (when the legend does not
-// use it) accepts any pixel.
+// use it) accepts any pixel. The actual picture printed on a mismatch uses
+// the same characters, and '?' for pixels the legend has none for.
 //
 // On a mismatch the failure message names the first differing pixel (in
 // reading order: x, y, actual, expected) and the two files, binary PPMs at
 // <build directory>/test-pictures/<Suite>.<Test>[-n].{actual,expected}.ppm,
 // the colours converted by the mode on the screen (8-bit modes through the
 // colour table), small regions scaled up so that they can be seen.
+//
+// The region must lie on the screen (the mode's width and height) and in
+// video memory; otherwise the comparison fails and says so.
 //
 // Builds on: the machine's video memory and display state (platform/machine.h).
 #pragma once
