@@ -7,7 +7,8 @@
 // order (all but the circles), the window must have moved exactly as often
 // as a walk over the bytes of the pixels it passes, drawn or keyed out,
 // moves it. Run in every pixel format, on every power-of-two granularity, on
-// plain and padded scan lines, on page 0 and a later page.
+// plain and padded scan lines, on page 0 and a later page; one test per
+// operation, each over the same random sequence of all of them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -394,10 +395,6 @@ enum class Op {
     PutPixel, HLine, FillBox, DrawBox, Line, Circle, Disc, Clear, PutImage, GetImage, GetRow, PutRow, Text
 };
 constexpr int OP_COUNT = 13;
-const char* const OP_NAMES[OP_COUNT] = {"PutPixel", "DrawHLine", "FillBox",  "DrawBox", "DrawLine",
-                                        "DrawCircle", "FillCircle", "ClearClipArea", "PutImage", "GetImage",
-                                        "GetRow", "PutRow", "DrawText"};
-
 struct Screen {
     int bits;
     uint16_t granularity;
@@ -409,9 +406,16 @@ void PrintTo(const Screen& s, std::ostream* os) {
     *os << s.bits << " bits, " << s.granularity << " KB, padding " << s.padding << ", page " << s.page;
 }
 
-class Reference : public ::testing::TestWithParam<Screen> {};
+class Reference : public ::testing::TestWithParam<Screen> {
+protected:
+    void ExpectMatchesTheModel(Op tested);
+};
 
-TEST_P(Reference, EveryOperationMatchesThePixelByPixelModel) {
+// Runs the screen's one random sequence of operations and states, the same
+// for every tested operation, and checks the tested one at each of its
+// steps: the model starts each such step from video memory as the other
+// operations left it, so a fault in one of them shows in its own test.
+void Reference::ExpectMatchesTheModel(Op tested) {
     const Screen setup = GetParam();
     const int bytes = BytesForBits(setup.bits);
     const uint16_t pitch = static_cast<uint16_t>(SCREEN_WIDTH * bytes + setup.padding);
@@ -430,11 +434,11 @@ TEST_P(Reference, EveryOperationMatchesThePixelByPixelModel) {
     model.table = table.data();
     uint8_t* video = MachineVideoMemory();
     for (uint32_t i = 0; i < MODEL_MEMORY_BYTES; ++i) video[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
-    model.memory.assign(video, video + MODEL_MEMORY_BYTES);
 
     Dice dice(static_cast<uint32_t>(setup.bits * 1000 + setup.granularity * 10 + setup.padding + setup.page * 7));
     const int16_t levels[] = {0, 0, 1, 128, 255};
     int mismatches = 0;
+    int checks = 0;
     for (int step = 0; step < 200 && mismatches < 3; ++step) {
         if (dice.OneIn(3)) {
             const int16_t x1 = static_cast<int16_t>(dice.In(-10, SCREEN_WIDTH));
@@ -452,6 +456,13 @@ TEST_P(Reference, EveryOperationMatchesThePixelByPixelModel) {
         const Op op = static_cast<Op>(dice.In(0, OP_COUNT - 1));
         const ColourValue colour = RandomColour(dice, setup.bits);
         const uint32_t pixel = model.Convert(colour);
+        // The arguments are drawn for every step, so the sequence is the
+        // same whichever operation is tested; only the tested one runs the model.
+        const bool checked = op == tested;
+        if (checked) {
+            model.memory.assign(video, video + MODEL_MEMORY_BYTES);
+            ++checks;
+        }
         const uint16_t positionBefore = GraphicsState.WindowPosition;
         const uint32_t callsBefore = MachineWindowCallCount();
         model.touched.clear();
@@ -464,40 +475,40 @@ TEST_P(Reference, EveryOperationMatchesThePixelByPixelModel) {
             case Op::PutPixel: {
                 const int16_t x = dice.X(), y = dice.Y();
                 PutPixel(x, y, colour);
-                model.Point(Row::Pixel, x, y, pixel);
+                if (checked) model.Point(Row::Pixel, x, y, pixel);
                 break;
             }
             case Op::HLine: {
                 const int16_t y = dice.Y(), x1 = dice.X(), x2 = dice.X();
                 DrawHLine(y, x1, x2, colour);
-                model.HLine(Row::Span, y, x1, x2, pixel);
+                if (checked) model.HLine(Row::Span, y, x1, x2, pixel);
                 break;
             }
             case Op::FillBox:
             case Op::DrawBox: {
                 const int16_t x1 = dice.X(), y1 = dice.Y(), x2 = dice.X(), y2 = dice.Y();
                 if (op == Op::FillBox) FillBox(x1, y1, x2, y2, colour); else DrawBox(x1, y1, x2, y2, colour);
-                model.Box(x1, y1, x2, y2, pixel, op == Op::FillBox);
+                if (checked) model.Box(x1, y1, x2, y2, pixel, op == Op::FillBox);
                 break;
             }
             case Op::Line: {
                 const int16_t x1 = dice.X(), y1 = dice.Y(), x2 = dice.X(), y2 = dice.Y();
                 const uint16_t style = dice.OneIn(2) ? 0xFFFF : static_cast<uint16_t>(dice.In(0, 0xFFFF));
                 DrawLine(x1, y1, x2, y2, colour, style);
-                model.Line(x1, y1, x2, y2, pixel, style);
+                if (checked) model.Line(x1, y1, x2, y2, pixel, style);
                 break;
             }
             case Op::Circle:
             case Op::Disc: {
                 const int16_t cx = dice.X(), cy = dice.Y(), r = static_cast<int16_t>(dice.In(-2, 90));
                 if (op == Op::Circle) DrawCircle(cx, cy, r, colour); else FillCircle(cx, cy, r, colour);
-                model.Circle(cx, cy, r, pixel, op == Op::Disc);
+                if (checked) model.Circle(cx, cy, r, pixel, op == Op::Disc);
                 ordered = false;  // the points and rows come in an order of the kernel's choosing
                 break;
             }
             case Op::Clear:
                 ClearClipArea(colour);
-                model.Clear(pixel);
+                if (checked) model.Clear(pixel);
                 break;
             case Op::PutImage:
             case Op::GetImage: {
@@ -512,7 +523,7 @@ TEST_P(Reference, EveryOperationMatchesThePixelByPixelModel) {
                     for (uint8_t& b : image) b = static_cast<uint8_t>(dice.In(0, 255));
                     got = want = image;
                     GetImage(x1, y1, x2, y2, got.data());
-                    model.ImageOut(x1, y1, x2, y2, want);
+                    if (checked) model.ImageOut(x1, y1, x2, y2, want);
                     break;
                 }
                 WriteLe16(image.data(), 0, static_cast<uint16_t>(width - 1));
@@ -522,7 +533,7 @@ TEST_P(Reference, EveryOperationMatchesThePixelByPixelModel) {
                     for (int b = 0; b < bytes; ++b) image[4 + i * bytes + b] = static_cast<uint8_t>(value >> (8 * b));
                 }
                 PutImage(x1, y1, image.data());
-                model.Image(x1, y1, image.data());
+                if (checked) model.Image(x1, y1, image.data());
                 break;
             }
             case Op::GetRow:
@@ -533,12 +544,12 @@ TEST_P(Reference, EveryOperationMatchesThePixelByPixelModel) {
                 if (op == Op::GetRow) {
                     got = want = row;
                     GetRow(y, x1, x2, got.data());
-                    model.RowOut(y, x1, x2, want);
+                    if (checked) model.RowOut(y, x1, x2, want);
                 } else {
                     for (size_t i = 0; i + bytes <= row.size(); i += bytes)
                         if (dice.OneIn(4)) std::memcpy(row.data() + i, &key, bytes);
                     PutRow(y, x1, x2, row.data());
-                    model.RowIn(y, x1, x2, row.data());
+                    if (checked) model.RowIn(y, x1, x2, row.data());
                 }
                 break;
             }
@@ -548,21 +559,21 @@ TEST_P(Reference, EveryOperationMatchesThePixelByPixelModel) {
                 const ColourValue paper = RandomColour(dice, setup.bits);
                 const int16_t x = dice.X(), y = dice.Y();
                 PrintText(x, y, text, colour, paper);
-                model.Text(x, y, text, colour, paper);
+                if (checked) model.Text(x, y, text, colour, paper);
                 detail = "text of " + std::to_string(text.size());
                 break;
             }
         }
-        SCOPED_TRACE(testing::Message() << "step " << step << ": " << OP_NAMES[static_cast<int>(op)] << " level "
-                                        << GraphicsState.TranslucencyLevel << " key " << GraphicsState.TransparentColour
-                                        << " clip " << GraphicsState.ClipLeft << "," << GraphicsState.ClipTop << " "
-                                        << GraphicsState.ClipRight << "," << GraphicsState.ClipBottom << " " << detail);
+        if (!checked) continue;
+        SCOPED_TRACE(testing::Message() << "step " << step << ": level " << GraphicsState.TranslucencyLevel << " key "
+                                        << GraphicsState.TransparentColour << " clip " << GraphicsState.ClipLeft << ","
+                                        << GraphicsState.ClipTop << " " << GraphicsState.ClipRight << ","
+                                        << GraphicsState.ClipBottom << " " << detail);
         if (std::memcmp(video, model.memory.data(), MODEL_MEMORY_BYTES) != 0) {
             uint32_t first = 0;
             while (video[first] == model.memory[first]) ++first;
             ADD_FAILURE() << "video memory differs first at byte " << first << ": " << int(video[first]) << " not "
                           << int(model.memory[first]);
-            model.memory.assign(video, video + MODEL_MEMORY_BYTES);
             ++mismatches;
         }
         if (got != want) {
@@ -576,7 +587,23 @@ TEST_P(Reference, EveryOperationMatchesThePixelByPixelModel) {
             EXPECT_EQ(MachineWindowCallCount() - callsBefore, ModelWindowCalls(model.touched, positionBefore));
         }
     }
+    // Every operation comes up in every screen's sequence.
+    EXPECT_GT(checks, 0);
 }
+
+TEST_P(Reference, PutPixel) { ExpectMatchesTheModel(Op::PutPixel); }
+TEST_P(Reference, DrawHLine) { ExpectMatchesTheModel(Op::HLine); }
+TEST_P(Reference, FillBox) { ExpectMatchesTheModel(Op::FillBox); }
+TEST_P(Reference, DrawBox) { ExpectMatchesTheModel(Op::DrawBox); }
+TEST_P(Reference, DrawLine) { ExpectMatchesTheModel(Op::Line); }
+TEST_P(Reference, DrawCircle) { ExpectMatchesTheModel(Op::Circle); }
+TEST_P(Reference, FillCircle) { ExpectMatchesTheModel(Op::Disc); }
+TEST_P(Reference, ClearClipArea) { ExpectMatchesTheModel(Op::Clear); }
+TEST_P(Reference, PutImage) { ExpectMatchesTheModel(Op::PutImage); }
+TEST_P(Reference, GetImage) { ExpectMatchesTheModel(Op::GetImage); }
+TEST_P(Reference, GetRow) { ExpectMatchesTheModel(Op::GetRow); }
+TEST_P(Reference, PutRow) { ExpectMatchesTheModel(Op::PutRow); }
+TEST_P(Reference, DrawText) { ExpectMatchesTheModel(Op::Text); }
 
 std::vector<Screen> Screens() {
     std::vector<Screen> setups;
