@@ -114,6 +114,18 @@ bool IsChildControl(ObjectHandle a, ObjectHandle parent) {
            !IsForm(a);
 }
 
+void ListChildControls(ChildControlLists& lists) {
+    for (int h = 0; h < OBJECT_TABLE_ENTRIES; ++h) lists.first[h] = lists.next[h] = 0;
+    // From the top down, each child goes to the front of its parent's list.
+    for (ObjectHandle a = MAX_OBJECT_HANDLE; a >= 1; --a) {
+        if (ObjectTable[a].inUse == 0 || IsForm(a)) continue;
+        const ObjectHandle parent = GetProp(a, PR_PARENT);
+        if (!IsValidHandle(parent) || parent == a) continue;
+        lists.next[a] = lists.first[parent];
+        lists.first[parent] = a;
+    }
+}
+
 bool LayOutChild(ObjectHandle parent, ObjectHandle a) {
     if (IsForm(parent) && GetProp(parent, PR_WINSTATE) == WS_MINIMIZED) return false;
     int16_t x = 0;

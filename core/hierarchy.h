@@ -55,6 +55,14 @@ void ClientOrigin(ObjectHandle container, int16_t& x, int16_t& y);
 // Whether a is a control hanging directly from parent: in use, not parent
 // itself, PR_PARENT = parent, and not a form (forms are walked by stacking order).
 bool IsChildControl(ObjectHandle a, ObjectHandle parent);
+// The child controls of every object at once, each list in ascending handle
+// order: what IsChildControl finds scanning all handles at each parent, read
+// in one pass, for walks that change no PR_PARENT or PR_TYPE on the way.
+struct ChildControlLists {
+    ObjectHandle first[OBJECT_TABLE_ENTRIES];  // lowest child control of each handle, 0 for none
+    ObjectHandle next[OBJECT_TABLE_ENTRIES];   // the next higher sibling, 0 after the last
+};
+void ListChildControls(ChildControlLists& lists);
 // Places the child control a of parent: absolute position from the parent's
 // client origin, and PR_SHOWN set to 1 when both the parent is shown and a is
 // visible (never cleared). False, with a left alone, when parent is a

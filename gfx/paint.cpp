@@ -26,11 +26,12 @@ PaintedObject ReadPaintedObject(ObjectHandle h, int16_t type) {
     };
 }
 
-void LayoutAndPaintBelow(ObjectHandle p, int depth) {
+// Painting changes no parent or type, so the tree is read once per walk.
+void LayoutAndPaintBelow(const ChildControlLists& tree, ObjectHandle p, int depth) {
     PaintObject(p);
-    if (depth >= HIERARCHY_MAX_DEPTH) return;
-    for (ObjectHandle a = 1; a <= MAX_OBJECT_HANDLE; ++a) {
-        if (IsChildControl(a, p) && LayOutChild(p, a)) LayoutAndPaintBelow(a, depth + 1);
+    if (depth >= HIERARCHY_MAX_DEPTH || p < 1 || p > MAX_OBJECT_HANDLE) return;
+    for (ObjectHandle a = tree.first[p]; a != 0; a = tree.next[a]) {
+        if (LayOutChild(p, a)) LayoutAndPaintBelow(tree, a, depth + 1);
     }
 }
 
@@ -57,9 +58,15 @@ void PaintObject(ObjectHandle handle) {
     SetProp(handle, PR_PAINTED, 1);
 }
 
-void LayoutAndPaint(ObjectHandle h) { LayoutAndPaintBelow(h, 0); }
+void LayoutAndPaint(ObjectHandle h) {
+    ChildControlLists tree;
+    ListChildControls(tree);
+    LayoutAndPaintBelow(tree, h, 0);
+}
 
 void PaintAllForms() {
+    ChildControlLists tree;
+    ListChildControls(tree);
     for (ObjectHandle f : FormList) {
         if (f == 0) break;
         if (GetProp(f, PR_TYPE) != OT_FORM) continue;
@@ -70,7 +77,7 @@ void PaintAllForms() {
         const int bottom = top + GetProp(f, PR_HEIGHT);
         SetClipRect(ClampCoord(std::max(left, 0)), ClampCoord(std::max(top, 0)), ClampCoord(right + 1),
                     ClampCoord(bottom + 1));
-        LayoutAndPaint(f);
+        LayoutAndPaintBelow(tree, f, 0);
         SetClipRect(0, 0, ScreenWidth, ScreenHeight);
     }
 }

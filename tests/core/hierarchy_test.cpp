@@ -224,6 +224,30 @@ TEST_F(HierarchyTest, MinimizedFormAnswersForItsOldControls) {
     EXPECT_EQ(HitTest(50, 465), 13);
 }
 
+TEST_F(HierarchyTest, ChildListsHoldWhatTheScanFinds) {
+    BuildDemoObjects();
+    const ObjectHandle nested = AddControl(5, OT_LABEL, 0, 0, 5, 5);
+    const ObjectHandle self = AddControl(2, OT_LABEL, 0, 0, 5, 5);
+    SetProp(self, PR_PARENT, self);
+    const ObjectHandle formUnderForm = AddControl(2, OT_LABEL, 0, 0, 5, 5);
+    SetProp(formUnderForm, PR_TYPE, OT_FORM);
+    AddControl(0, OT_LABEL, 0, 0, 5, 5);  // no parent
+    ChildControlLists lists;
+    ListChildControls(lists);
+    for (ObjectHandle p = 0; p <= MAX_OBJECT_HANDLE; ++p) {
+        std::vector<ObjectHandle> scanned, listed;
+        for (ObjectHandle a = 1; a <= MAX_OBJECT_HANDLE; ++a) {
+            if (IsChildControl(a, p) && p >= 1) scanned.push_back(a);
+        }
+        for (ObjectHandle a = lists.first[p]; a != 0; a = lists.next[a]) listed.push_back(a);
+        EXPECT_EQ(listed, scanned) << p;
+    }
+    EXPECT_EQ(lists.first[2], 3);
+    EXPECT_EQ(lists.next[3], 4);
+    EXPECT_EQ(lists.next[4], 5);
+    EXPECT_EQ(lists.first[5], nested);
+}
+
 TEST_F(HierarchyTest, LayoutPlacesChildrenFromTheClientOrigin) {
     BuildDemoObjects();
     int16_t x = 0, y = 0;

@@ -1,0 +1,70 @@
+// The painting walk over the demonstration's objects at 1280 x 1024 x 32,
+// against a memset of the whole screen at the same addresses: a full repaint
+// is one whole-screen fill for the desktop's body and far less than the
+// screen again for the forms and their text; a walk with nothing marked only
+// lays out and checks flags.
+#include <cstring>
+
+#include "bench/ratio.h"
+#include "core/globals.h"
+#include "core/hierarchy.h"
+#include "demo/demo.h"
+#include "gfx/paint.h"
+#include "kernel/kernel.h"
+#include "mouse/mouse.h"
+#include "platform/machine.h"
+#include "pointer/pointer.h"
+#include "svga/svga.h"
+#include "xms/xms.h"
+
+namespace {
+
+constexpr int16_t WIDTH = 1280;
+constexpr int16_t HEIGHT = 1024;
+constexpr size_t SCREEN_BYTES = static_cast<size_t>(WIDTH) * HEIGHT * 4;
+
+// The demonstration as its start-up leaves it, painted once.
+void EnterDemo() {
+    MachineReset();
+    KernelReset();
+    MouseResetState();
+    CursorResetState();
+    SvgaResetState();
+    XmsResetState();
+    SlotResetState();
+    CoreReset();
+    DemoSetUpToolkit();
+    ScreenWidth = WIDTH;
+    ScreenHeight = HEIGHT;
+    int16_t w = WIDTH, h = HEIGHT, bits = 32;
+    SetGraphicsMode(w, h, bits);
+    XmsDetect();
+    BuildDemoObjects();
+    DemoCreateLineStores();
+    PaintAllForms();
+}
+
+BenchSide ScreenMemset() {
+    uint8_t* screen = MachineVideoMemory();
+    return BenchLoop([screen] { std::memset(screen, 0x5A, SCREEN_BYTES); });
+}
+
+}  // namespace
+
+BENCH_FIGURE("repaint_demo_1280x1024x32_vs_memset",
+             "PaintAllForms after MarkForRepaint(1) on the demonstration at 1280 x 1024 x 32 / memset of the screen",
+             [] {
+                 EnterDemo();
+                 return BenchPair{BenchLoop([] {
+                                      MarkForRepaint(1);
+                                      PaintAllForms();
+                                  }),
+                                  {ScreenMemset()}};
+             });
+
+BENCH_FIGURE("idle_walk_vs_memset",
+             "PaintAllForms with nothing marked on the demonstration at 1280 x 1024 x 32 / memset of the screen",
+             [] {
+                 EnterDemo();
+                 return BenchPair{BenchLoop([] { PaintAllForms(); }), {ScreenMemset()}};
+             });
