@@ -2,7 +2,8 @@
 //
 // Rows go between the 64 KB window and a block with one driver move each when
 // they lie in one window; a row that crosses the window's end is gathered in
-// (or scattered from) the row buffer. Both go through the kernel's frame
+// (or scattered from) the row buffer, and so are runs of short rows, which
+// then share one move. Both go through the kernel's frame
 // walker, so the window moves, and a 24-bit pixel straddles its end, exactly
 // as in every drawing operation.
 #include "guest/layout.h"
@@ -36,6 +37,12 @@ constexpr XmsHandle SLOT_FRAME_KEY_MASK = 0x7F;
 // rectangle starts 32,768 rows down the block, past the end of any block:
 // nothing was saved. SetSlotSize records it for a slot of no pixels.
 constexpr uint16_t SLOT_NO_EXTENT = 0xFFFF;
+
+// Rows up to this long cost more in driver calls than in bytes: where such
+// rows follow one another in the block (no column cut off, so the stride is
+// the row), runs of them go through the row buffer with one move per run.
+// The two-pixel strips down the sides of the move outline are such rows.
+constexpr uint32_t SLOT_SHORT_ROW_BYTES = 64;
 
 // The slot moves' own record, apart from the one XmsWrite and XmsRead fill.
 uint8_t SlotMoveRecord[XMS_MOVE_RECORD_BYTES];
@@ -128,6 +135,66 @@ void SlotPutKeyedRow(const FrameLayout& layout, FrameCursor& cursor, uint32_t ad
     });
 }
 
+// Rows one move carries: a run of short rows that lie one after another in
+// the block, as many as the row buffer (one screen row) holds; else one.
+int32_t SlotRowsPerMove(const FrameLayout& layout, const SlotSpan& span, uint32_t rowBytes) {
+    if (rowBytes > SLOT_SHORT_ROW_BYTES || span.stride != rowBytes) return 1;
+    const uint32_t bufferBytes = static_cast<uint32_t>(std::max<int32_t>(GetScreenWidth(), 0)) * layout.bytes;
+    return static_cast<int32_t>(std::max<uint32_t>(bufferBytes / rowBytes, 1));
+}
+
+// n rows of the frame buffer from address on, a scan line apart, into the buffer one after another.
+void SlotGatherRows(const FrameLayout& layout, FrameCursor& cursor, uint32_t address, int32_t n, int32_t count,
+                    uint8_t* buffer) {
+    const uint32_t rowBytes = static_cast<uint32_t>(count) * layout.bytes, pitch = GetBytesPerLine();
+    for (int32_t i = 0; i < n; ++i, address += pitch, buffer += rowBytes) {
+        if (const uint8_t* from = FrameWholeRow(cursor, address, rowBytes))
+            std::memcpy(buffer, from, rowBytes);
+        else
+            FrameCopyOut(cursor, address, layout.bytes, count, buffer);
+    }
+}
+
+// A run of n rows saved with one move; where the block ends within the run
+// the driver refuses it whole, and the rows inside the block go one by one.
+void SlotSaveRun(const uint8_t* rows, int32_t n, uint32_t rowBytes, XmsHandle handle, uint64_t blockOffset) {
+    XmsMovePrepare(SlotMoveRecord, static_cast<uint32_t>(n) * rowBytes, 0, handle);
+    if (XmsMoveAt(SlotMoveRecord, XmsHostAddress(rows), blockOffset) || n == 1) return;
+    XmsMovePrepare(SlotMoveRecord, rowBytes, 0, handle);
+    for (int32_t i = 0; i < n; ++i, rows += rowBytes, blockOffset += rowBytes)
+        XmsMoveAt(SlotMoveRecord, XmsHostAddress(rows), blockOffset);
+}
+
+// A run of n rows restored into the buffer with one move; where the block
+// ends within the run the rows inside it come one by one, and the others
+// are taken from the screen, so that they are written back unchanged.
+void SlotRestoreRun(const FrameLayout& layout, FrameCursor& cursor, uint32_t address, int32_t n, int32_t count,
+                    uint8_t* rows, XmsHandle handle, uint64_t blockOffset) {
+    const uint32_t rowBytes = static_cast<uint32_t>(count) * layout.bytes, pitch = GetBytesPerLine();
+    XmsMovePrepare(SlotMoveRecord, static_cast<uint32_t>(n) * rowBytes, handle, 0);
+    if (XmsMoveAt(SlotMoveRecord, blockOffset, XmsHostAddress(rows))) return;
+    XmsMovePrepare(SlotMoveRecord, rowBytes, handle, 0);
+    for (int32_t i = 0; i < n; ++i, rows += rowBytes, blockOffset += rowBytes, address += pitch) {
+        if (n > 1 && XmsMoveAt(SlotMoveRecord, blockOffset, XmsHostAddress(rows))) continue;
+        SlotGatherRows(layout, cursor, address, 1, count, rows);
+    }
+}
+
+// n rows from the buffer into the frame buffer from address on, a scan line
+// apart; keyed, the pixels equal to the key leave the screen's.
+void SlotScatterRows(const FrameLayout& layout, FrameCursor& cursor, uint32_t address, int32_t n, int32_t count,
+                     const uint8_t* rows, bool keyed, uint32_t key) {
+    const uint32_t rowBytes = static_cast<uint32_t>(count) * layout.bytes, pitch = GetBytesPerLine();
+    for (int32_t i = 0; i < n; ++i, address += pitch, rows += rowBytes) {
+        if (keyed)
+            SlotPutKeyedRow(layout, cursor, address, count, rows, key);
+        else if (uint8_t* to = FrameWholeRow(cursor, address, rowBytes))
+            std::memcpy(to, rows, rowBytes);
+        else
+            FrameCopyIn(cursor, address, layout.bytes, count, rows);
+    }
+}
+
 void SlotSave(int16_t x, int16_t y, XmsHandle handle, SlotExtents extents, int64_t pixelOffset) {
     if (pixelOffset < 0 || pixelOffset > UINT32_MAX) return;  // no block reaches there
     std::unique_ptr<uint8_t[]> rowBuffer = SlotRowBuffer();
@@ -201,11 +268,22 @@ void CopyRectToXms(uint32_t pixelOffset, uint8_t* rowBuffer, int16_t x, int16_t 
         return;
     const int32_t count = span.clip.Width();
     const uint32_t rowBytes = static_cast<uint32_t>(count) * layout.bytes;
-    XmsMovePrepare(SlotMoveRecord, rowBytes, 0, handle);
+    const int32_t perMove = SlotRowsPerMove(layout, span, rowBytes);
     FrameCursor cursor;
     uint64_t blockOffset = span.blockOffset;
     const uint32_t pitch = GetBytesPerLine();
     uint32_t address = SlotFirstAddress(layout, span);
+    if (perMove > 1) {
+        for (int32_t row = 0; row < span.clip.Height(); row += perMove) {
+            const int32_t n = std::min(perMove, span.clip.Height() - row);
+            SlotGatherRows(layout, cursor, address, n, count, rowBuffer);
+            SlotSaveRun(rowBuffer, n, rowBytes, handle, blockOffset);
+            address += static_cast<uint32_t>(n) * pitch;
+            blockOffset += static_cast<uint64_t>(n) * rowBytes;
+        }
+        return;
+    }
+    XmsMovePrepare(SlotMoveRecord, rowBytes, 0, handle);
     for (int32_t row = 0; row < span.clip.Height(); ++row, address += pitch, blockOffset += span.stride) {
         const uint8_t* from = FrameWholeRow(cursor, address, rowBytes);
         if (from == nullptr) {
@@ -230,11 +308,22 @@ void CopyRectFromXms(uint32_t pixelOffset, uint8_t* rowBuffer, int16_t x, int16_
     const auto key = static_cast<uint32_t>(GraphicsState.TransparentColour);
     const int32_t count = span.clip.Width();
     const uint32_t rowBytes = static_cast<uint32_t>(count) * layout.bytes;
-    XmsMovePrepare(SlotMoveRecord, rowBytes, handle, 0);
+    const int32_t perMove = SlotRowsPerMove(layout, span, rowBytes);
     FrameCursor cursor;
     uint64_t blockOffset = span.blockOffset;
     const uint32_t pitch = GetBytesPerLine();
     uint32_t address = SlotFirstAddress(layout, span);
+    if (perMove > 1) {
+        for (int32_t row = 0; row < span.clip.Height(); row += perMove) {
+            const int32_t n = std::min(perMove, span.clip.Height() - row);
+            SlotRestoreRun(layout, cursor, address, n, count, rowBuffer, handle, blockOffset);
+            SlotScatterRows(layout, cursor, address, n, count, rowBuffer, keyed, key);
+            address += static_cast<uint32_t>(n) * pitch;
+            blockOffset += static_cast<uint64_t>(n) * rowBytes;
+        }
+        return;
+    }
+    XmsMovePrepare(SlotMoveRecord, rowBytes, handle, 0);
     for (int32_t row = 0; row < span.clip.Height(); ++row, address += pitch, blockOffset += span.stride) {
         uint8_t* to = keyed ? nullptr : FrameWholeRow(cursor, address, rowBytes);
         if (to != nullptr) {
@@ -245,9 +334,6 @@ void CopyRectFromXms(uint32_t pixelOffset, uint8_t* rowBuffer, int16_t x, int16_
         // supply (its move refused) is written back unchanged.
         FrameCopyOut(cursor, address, layout.bytes, count, rowBuffer);
         XmsMoveAt(SlotMoveRecord, blockOffset, XmsHostAddress(rowBuffer));
-        if (keyed)
-            SlotPutKeyedRow(layout, cursor, address, count, rowBuffer, key);
-        else
-            FrameCopyIn(cursor, address, layout.bytes, count, rowBuffer);
+        SlotScatterRows(layout, cursor, address, 1, count, rowBuffer, keyed, key);
     }
 }

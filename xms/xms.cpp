@@ -131,16 +131,17 @@ void XmsMovePrepare(uint8_t* record, uint32_t length, XmsHandle sourceHandle,
 }
 
 // The driver's move, on the fallback store: refused as a whole, or copied exactly.
-void XmsFallbackMove(const uint8_t* record) {
+bool XmsFallbackMove(const uint8_t* record) {
     auto length = ReadLe32(record, XMS_MOVE_LENGTH);
     auto sourceHandle = ReadLe16(record, XMS_MOVE_SOURCE_HANDLE);
     auto destHandle = ReadLe16(record, XMS_MOVE_DEST_HANDLE);
-    if (sourceHandle == 0 && destHandle == 0) return;  // not a move into or out of a block
+    if (sourceHandle == 0 && destHandle == 0) return false;  // not a move into or out of a block
     const uint8_t* source =
         FallbackSide(sourceHandle, ReadLe64(record, XMS_MOVE_SOURCE_OFFSET), length);
     uint8_t* dest = FallbackSide(destHandle, ReadLe64(record, XMS_MOVE_DEST_OFFSET), length);
-    if (source == nullptr || dest == nullptr || length == 0) return;
-    std::memmove(dest, source, length);
+    if (source == nullptr || dest == nullptr) return false;
+    if (length != 0) std::memmove(dest, source, length);
+    return true;
 }
 
 // Handle 0, a failed allocation, copies nothing; the record is still

@@ -58,11 +58,12 @@ void XmsCopy(XmsHandle sourceHandle, uint32_t sourceOffset, XmsHandle destHandle
 // ---- Moves through a record of the caller's own ------------------------------------
 // The slot moves keep a record of their own (XMS_MOVE_RECORD_BYTES bytes, apart
 // from the one XmsWrite and XmsRead fill) and make one driver move per screen
-// row. XmsMovePrepare detects the driver and sets the length and the two
+// row, or per run of short rows gathered in the row buffer. XmsMovePrepare detects the driver and sets the length and the two
 // handles once for a run of moves (0 naming conventional memory, whose offset
 // is then a host address; never both); XmsMoveAt sets the two offsets and
 // makes one move straight through XmsEntry, which the driver (or, without one,
-// the fallback store) refuses as a whole where a range leaves its block.
+// the fallback store) refuses as a whole where a range leaves its block: it
+// answers false then, with the destination as it was.
 
 // Driver function 0Bh, move extended memory block.
 inline constexpr uint8_t XMS_FUNCTION_MOVE = 0x0B;
@@ -74,15 +75,16 @@ inline uint64_t XmsHostAddress(const void* pointer) {
 
 void XmsMovePrepare(uint8_t* record, uint32_t length, XmsHandle sourceHandle, XmsHandle destHandle);
 // The move on the fallback store, for a record filled while no driver answers.
-void XmsFallbackMove(const uint8_t* record);
+bool XmsFallbackMove(const uint8_t* record);
 
 // Inline, since the slot rows make one each: a row then costs the driver's call alone.
-inline void XmsMoveAt(uint8_t* record, uint64_t sourceOffset, uint64_t destOffset) {
+inline bool XmsMoveAt(uint8_t* record, uint64_t sourceOffset, uint64_t destOffset) {
     WriteLe64(record, XMS_MOVE_SOURCE_OFFSET, sourceOffset);
     WriteLe64(record, XMS_MOVE_DEST_OFFSET, destOffset);
     if (XmsEntry == 0) return XmsFallbackMove(record);
     XmsRegisters registers{static_cast<uint16_t>(XMS_FUNCTION_MOVE << 8), 0, 0, record};
-    XmsDriverCall(XmsEntry, registers);  // a refusal leaves the destination as it was
+    XmsDriverCall(XmsEntry, registers);
+    return registers.ax == 1;
 }
 
 // Back to the state at program start: no entry point, fallback store empty.
@@ -114,7 +116,8 @@ void RestoreSlotFrame(int16_t x, int16_t y, XmsHandle handle, int16_t k);
 
 // Screen -> block from pixel offset pixelOffset, clipped to the screen.
 // rowBuffer holds one screen row (XResolution x BytesPerPixel bytes); it
-// is used only for rows that cross the window's end.
+// is used for rows that cross the window's end, and to gather runs of short
+// rows (the sides of a move outline) into one move.
 void CopyRectToXms(uint32_t pixelOffset, uint8_t* rowBuffer, int16_t x, int16_t y,
                    XmsHandle handle, uint16_t extentX, uint16_t extentY);
 // Block -> screen, clipped to the clip rectangle, skipping the transparent colour.

@@ -227,6 +227,26 @@ TEST_P(SlotFormat, NarrowTallRectangleRecordsItsExtentsAndComesBack) {
     EXPECT_TRUE(PageShows(screen, page));
 }
 
+// Short rows go in runs through the row buffer: a two-pixel column whose
+// rows cross a window's end (mid-pixel at 24 bits) on a padded screen, and
+// columns reaching off the screen's edges, still come back pixel for pixel.
+TEST_P(SlotFormat, NarrowColumnsAcrossWindowEndsAndScreenEdges) {
+    const Format& format = GetParam();
+    Screen screen = EnterMode(format, 400, 300, 4, static_cast<uint16_t>(400 * format.bytes + 6));
+    // The first row whose two pixels at some x < 399 cross a 64 KB window end.
+    int column = -1, row = -1;
+    for (uint32_t end = 65536; column < 0 && end < PageBytes(screen); end += 65536) {
+        const int y = static_cast<int>(end / screen.pitch);
+        const int x = static_cast<int>((end - static_cast<uint32_t>(y) * screen.pitch) / screen.bytes) - 1;
+        if (x >= 0 && x + 1 < screen.width) column = x, row = y;
+    }
+    ASSERT_GE(column, 0);
+    ExpectRoundTrip(screen, column, 0, column + 1, 299, column, 0);
+    ExpectRoundTrip(screen, column, row - 3, column + 2, row + 3, column, row - 3);
+    ExpectRoundTrip(screen, -1, 10, 0, 290, -1, 10);
+    ExpectRoundTrip(screen, 398, -5, 401, 310, 398, -5);
+}
+
 TEST_P(SlotFormat, ReversedCornersSaveFromTheFirstCorner) {
     Screen screen = EnterMode(GetParam());
     ExpectRoundTrip(screen, 11, 120, 10, 20, 300, 17);
@@ -478,6 +498,27 @@ TEST(Slots, BlockTooSmallMovesOnlyTheRowsInside) {
         FillPage(screen, 16);
         std::vector<uint8_t> page = PageCopy(screen);
         ModelRestore(page, block, screen, 20, 20, 99, 9);
+        RestoreSlotRect(20, 20, handle);
+        EXPECT_TRUE(PageShows(screen, page));
+    }
+}
+
+// The same for short rows, which move in runs: the run that crosses the
+// block's end is refused whole by the driver, and its rows inside go one by one.
+TEST(Slots, BlockTooSmallForShortRowsMovesOnlyTheRowsInside) {
+    Screen screen = EnterMode(FORMAT_32);
+    XmsHandle handle = MarkedBlock(1000);  // 1 KB: 128 of the 300 rows of 8 bytes
+    FillPage(screen, 15);
+    std::vector<uint8_t> block = BlockCopy(handle, 1024);
+    ModelSave(block, PageCopy(screen), screen, 20, 20, 1, 299);
+    SaveSlotRect(20, 20, 21, 319, handle);
+    EXPECT_EQ(BlockCopy(handle, 1024), block);
+    for (bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent);
+        SetTransparentColour(transparent ? 0x00ABCDEF : -1);
+        FillPage(screen, 16);
+        std::vector<uint8_t> page = PageCopy(screen);
+        ModelRestore(page, block, screen, 20, 20, 1, 299);
         RestoreSlotRect(20, 20, handle);
         EXPECT_TRUE(PageShows(screen, page));
     }
