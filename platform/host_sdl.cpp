@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/machine.h"
@@ -57,14 +58,26 @@ constexpr size_t TEXT_CODES_MAX = 32;  // an SDL text event holds at most 31 byt
 
 struct SdlHost {
     SDL_Window* window;
+    // A renderer only where it draws on a graphics card (or the person chose
+    // one); otherwise the picture goes into the window's own surface.
     SDL_Renderer* renderer;
     SDL_Texture* texture;
-    int textureWidth, textureHeight;
+    // The displayed page converted, kept up to date change by change, and
+    // the same pixels seen as a surface for blitting onto the window's. A
+    // window's surface that shows the page pixel for pixel takes the
+    // conversion itself instead.
+    std::vector<uint32_t> picture;
+    SDL_Surface* pictureSurface;
+    int pictureWidth, pictureHeight;
+    bool pictureStale;               // converted whole at the next update (a new mode)
+    const uint32_t* lastConversion;  // where the last update converted to
+    SDL_Surface* windowSurface;      // the window's surface the picture was last drawn into
+    int windowSurfaceWidth, windowSurfaceHeight;
+    SDL_Rect windowSurfaceRect;      // where in it
     MachineDisplay display;  // the mode the window shows
     bool shown;
     bool fullscreen;
     int windowedWidth, windowedHeight;  // the window's size to come back to from full screen
-    bool uploadNeeded;  // the texture is older than the page
     bool redrawNeeded;  // the window lost its picture (exposed, resized)
     bool servicing;     // HostService is running: the devices' calls back into it return at once
     bool signalsCaught;
@@ -130,6 +143,10 @@ bool SdlStart() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The first click into an inactive window is also a click for the program.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The window's surface as the display's own shared image: left to
+    // itself SDL may back it with a texture of an OpenGL the processor
+    // emulates, which takes many times longer to show a changed frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Only the drivers that show a window to a person, and only those the
     // environment names a display for: left to itself SDL would fall back to
     // an invisible off-screen driver, and a Wayland library probed without
@@ -219,32 +236,42 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) 
 // Window points to output pixels (they differ on high-density displays).
 void SdlOutputScale(int& winW, int& winH, int& outW, int& outH) {
     SDL_GetWindowSize(host.window, &winW, &winH);
-    if (SDL_GetRendererOutputSize(host.renderer, &outW, &outH) != 0) {
-        outW = winW;
-        outH = winH;
+    if (!host.renderer || SDL_GetRendererOutputSize(host.renderer, &outW, &outH) != 0) {
+        SDL_GetWindowSizeInPixels(host.window, &outW, &outH);
     }
     if (winW <= 0) winW = 1;
     if (winH <= 0) winH = 1;
 }
 
-void SdlMakeTexture(int w, int h) {
+// The picture for a mode of w x h pixels, converted whole at the next update.
+void SdlSizePicture(int w, int h) {
+    host.pictureStale = true;
+    if (w == host.pictureWidth && h == host.pictureHeight && host.pictureSurface) return;
+    host.picture.assign(static_cast<size_t>(w) * h, 0);
+    if (host.pictureSurface) SDL_FreeSurface(host.pictureSurface);
+    host.pictureSurface = SDL_CreateRGBSurfaceWithFormatFrom(host.picture.data(), w, h, 32, w * 4,
+                                                             SDL_PIXELFORMAT_RGB888);
+    if (!host.pictureSurface) SdlFail("cannot make the picture's surface");
+    SDL_SetSurfaceBlendMode(host.pictureSurface, SDL_BLENDMODE_NONE);
+    host.pictureWidth = w;
+    host.pictureHeight = h;
+    if (!host.renderer) return;
     if (host.texture) SDL_DestroyTexture(host.texture);
     host.texture = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!host.texture) SdlFail("cannot make the picture's texture");
     SDL_SetTextureScaleMode(host.texture, SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(host.texture, SDL_BLENDMODE_NONE);
-    host.textureWidth = w;
-    host.textureHeight = h;
 }
 
 // An OpenGL renderer whose OpenGL is drawn by the processor (no graphics
-// card: a virtual machine, a remote or virtual X server). There SDL's own
-// software renderer does the same work for a fraction of the time, and
-// starts no rasterizer threads. A renderer the person chose is kept.
-bool SdlRendererIsEmulatedGl() {
-    if (std::getenv("SDL_RENDER_DRIVER")) return false;
+// card: a virtual machine, a remote or virtual X server), or SDL's own
+// software renderer. There the window's surface does the same work with
+// fewer copies, and starts no rasterizer threads.
+bool SdlRendererIsEmulated() {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(host.renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    if (SDL_GetRendererInfo(host.renderer, &info) != 0) return false;
+    if ((info.flags & SDL_RENDERER_ACCELERATED) == 0) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
     using GetString = const unsigned char* (*)(unsigned int);
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     constexpr unsigned int GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER
@@ -262,13 +289,15 @@ void SdlOpenWindow(int w, int h) {
     uint32_t flags = SDL_WINDOW_RESIZABLE | (host.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     host.window = SDL_CreateWindow("", centred, centred, w, h, flags);
     if (!host.window) SdlFail("cannot open a window");
+    // A renderer the person chose (SDL_RENDER_DRIVER) is kept.
+    bool chosen = std::getenv("SDL_RENDER_DRIVER") != nullptr;
     host.renderer = SDL_CreateRenderer(host.window, -1, 0);
-    if (host.renderer && SdlRendererIsEmulatedGl()) {
+    if (chosen && !host.renderer) SdlFail("cannot draw into the window");
+    if (!chosen && host.renderer && SdlRendererIsEmulated()) {
         SDL_DestroyRenderer(host.renderer);
         host.renderer = nullptr;
     }
-    if (!host.renderer) host.renderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!host.renderer) SdlFail("cannot draw into the window");
+    if (!host.renderer && !SDL_GetWindowSurface(host.window)) SdlFail("cannot draw into the window");
     // The program draws its own pointer; the desktop's is hidden over the window.
     SDL_ShowCursor(SDL_DISABLE);
 }
@@ -289,12 +318,15 @@ void SdlCloseWindow() {
     if (!host.window) return;
     SdlNoteWhereWindowIs();
     if (host.texture) SDL_DestroyTexture(host.texture);
-    SDL_DestroyRenderer(host.renderer);
+    if (host.renderer) SDL_DestroyRenderer(host.renderer);
+    if (host.pictureSurface) SDL_FreeSurface(host.pictureSurface);
     SDL_DestroyWindow(host.window);
     host.texture = nullptr;
     host.renderer = nullptr;
+    host.pictureSurface = nullptr;
     host.window = nullptr;
-    host.textureWidth = host.textureHeight = 0;
+    host.windowSurface = nullptr;
+    host.pictureWidth = host.pictureHeight = 0;
     host.shown = false;
     SdlReleaseSignals();
 }
@@ -332,12 +364,9 @@ void SdlShowMode(const MachineDisplay& display) {
         host.windowedHeight = display.height * scale;
     }
     SdlSetTitle(display);
-    if (host.textureWidth != display.width || host.textureHeight != display.height || !host.texture) {
-        SdlMakeTexture(display.width, display.height);
-    }
+    SdlSizePicture(display.width, display.height);
     SDL_RaiseWindow(host.window);
     host.shown = true;
-    host.uploadNeeded = true;
     host.redrawNeeded = true;
     host.lastFrameMicros = 0;
     // The driver's position after a mode set is its own: the next movement
@@ -346,46 +375,112 @@ void SdlShowMode(const MachineDisplay& display) {
     SdlCatchSignals();
 }
 
-void SdlUploadPage() {
+// The picture of the page for a mode the size the adapter shows.
+void SdlFollowMode() {
     MachineDisplay display = MachineDisplayState();
-    if (!display.graphics || !host.renderer) return;
-    if (display.width != host.textureWidth || display.height != host.textureHeight || !host.texture) {
+    if (display.width != host.pictureWidth || display.height != host.pictureHeight) {
         host.display = display;
-        SdlMakeTexture(display.width, display.height);
+        SdlSizePicture(display.width, display.height);
     }
-    void* pixels = nullptr;
-    int pitchBytes = 0;
-    if (SDL_LockTexture(host.texture, nullptr, &pixels, &pitchBytes) != 0) return;
-    MachineReadDisplay(static_cast<uint32_t*>(pixels), static_cast<size_t>(pitchBytes) / sizeof(uint32_t));
-    SDL_UnlockTexture(host.texture);
 }
 
-void SdlDrawPicture() {
+// Brings the page's picture at pixels (rows pitch pixels apart) up to date;
+// returns what changed. Somewhere other than last time, it is converted whole.
+MachineRect SdlUpdatePicture(uint32_t* pixels, size_t pitch) {
+    bool whole = host.pictureStale || pixels != host.lastConversion;
+    host.pictureStale = false;
+    host.lastConversion = pixels;
+    return MachineUpdateDisplay(pixels, pitch, whole);
+}
+
+// The changed rectangle into the texture, then the texture into the output;
+// black bars only where the picture leaves some.
+// Returns whether the page changed.
+bool SdlPresentWithRenderer(bool redraw) {
+    MachineRect changed = SdlUpdatePicture(host.picture.data(), static_cast<size_t>(host.pictureWidth));
+    if (changed.width == 0 && !redraw) return false;
+    if (changed.width > 0) {
+        SDL_Rect area = {changed.x, changed.y, changed.width, changed.height};
+        const uint32_t* first = host.picture.data() + static_cast<size_t>(changed.y) * host.pictureWidth + changed.x;
+        SDL_UpdateTexture(host.texture, &area, first, host.pictureWidth * 4);
+    }
     int winW, winH, outW, outH;
     SdlOutputScale(winW, winH, outW, outH);
     SDL_Rect rect = SdlPictureRect(outW, outH);
     // The whole output: a window resized while hidden sends no resize event,
     // and the renderer would keep drawing into its old size.
     SDL_RenderSetViewport(host.renderer, nullptr);
-    SDL_SetRenderDrawColor(host.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(host.renderer);
+    if (rect.x > 0 || rect.y > 0 || rect.w < outW || rect.h < outH) {
+        SDL_SetRenderDrawColor(host.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(host.renderer);
+    }
     SDL_RenderCopy(host.renderer, host.texture, nullptr, &rect);
     SDL_RenderPresent(host.renderer);
+    return changed.width > 0;
 }
 
-// At most once a frame (frameMicros): a page that changed is converted again; an
-// unchanged one is only drawn again when the window lost its picture.
-void SdlPresentIfDue(uint64_t now, uint64_t frameMicros) {
-    if (!host.shown || now - host.lastFrameMicros < frameMicros) return;
-    host.lastFrameMicros = now;
-    if (MachineDisplayChanged()) host.uploadNeeded = true;
-    if (!host.uploadNeeded && !host.redrawNeeded) return;
-    if (host.uploadNeeded) {
-        SdlUploadPage();
-        host.lastActivityMicros = now;
+// Into the window's own surface. At scale 1 in the surface's own pixel
+// format the page is converted straight into it; at another whole scale the
+// changed rectangle of the picture is scaled into it; only the changed part
+// is shown. A new surface, a picture somewhere else in it, or a scale that
+// is no whole number take the whole picture between its black bars.
+// Returns whether the page changed.
+bool SdlPresentToSurface(bool redraw) {
+    SDL_Surface* surface = SDL_GetWindowSurface(host.window);
+    if (!surface) return false;
+    SDL_Rect rect = SdlPictureRect(surface->w, surface->h);
+    bool fresh = surface != host.windowSurface || surface->w != host.windowSurfaceWidth ||
+                 surface->h != host.windowSurfaceHeight || !SDL_RectEquals(&rect, &host.windowSurfaceRect);
+    host.windowSurface = surface;
+    host.windowSurfaceWidth = surface->w;
+    host.windowSurfaceHeight = surface->h;
+    host.windowSurfaceRect = rect;
+    if (fresh && (rect.x > 0 || rect.y > 0 || rect.w < surface->w || rect.h < surface->h)) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     }
-    SdlDrawPicture();
-    host.uploadNeeded = false;
+    int scaleX = rect.w / host.pictureWidth, scaleY = rect.h / host.pictureHeight;
+    bool wholeScale = scaleX >= 1 && scaleY >= 1 && rect.w == host.pictureWidth * scaleX &&
+                      rect.h == host.pictureHeight * scaleY;
+    SDL_Rect area = {0, 0, 0, 0};
+    bool changedAny;
+    if (wholeScale && scaleX == 1 && scaleY == 1 && surface->format->format == SDL_PIXELFORMAT_RGB888) {
+        if (fresh) host.pictureStale = true;  // whatever the surface held is not the page
+        uint32_t* first = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                      static_cast<size_t>(rect.y) * surface->pitch) + rect.x;
+        MachineRect changed = SdlUpdatePicture(first, static_cast<size_t>(surface->pitch) / 4);
+        area = {rect.x + changed.x, rect.y + changed.y, changed.width, changed.height};
+        changedAny = changed.width > 0;
+    } else {
+        MachineRect changed = SdlUpdatePicture(host.picture.data(), static_cast<size_t>(host.pictureWidth));
+        changedAny = changed.width > 0;
+        if (fresh || !wholeScale) {
+            SDL_Rect target = rect;
+            SDL_BlitScaled(host.pictureSurface, nullptr, surface, &target);
+            redraw = true;
+        } else if (changed.width > 0) {
+            SDL_Rect source = {changed.x, changed.y, changed.width, changed.height};
+            area = {rect.x + changed.x * scaleX, rect.y + changed.y * scaleY, changed.width * scaleX,
+                    changed.height * scaleY};
+            SDL_Rect target = area;
+            SDL_BlitScaled(host.pictureSurface, &source, surface, &target);
+        }
+    }
+    if (redraw || fresh) {
+        SDL_UpdateWindowSurface(host.window);
+    } else if (area.w > 0) {
+        SDL_UpdateWindowSurfaceRects(host.window, &area, 1);
+    }
+    return changedAny;
+}
+
+// At most once a frame (frameMicros): what changed in the page is converted
+// and shown; an unchanged page is only drawn again when the window lost its picture.
+void SdlPresentIfDue(uint64_t now, uint64_t frameMicros) {
+    if (!host.shown || !MachineDisplayState().graphics || now - host.lastFrameMicros < frameMicros) return;
+    host.lastFrameMicros = now;
+    SdlFollowMode();
+    bool changed = host.renderer ? SdlPresentWithRenderer(host.redrawNeeded) : SdlPresentToSurface(host.redrawNeeded);
+    if (changed) host.lastActivityMicros = now;
     host.redrawNeeded = false;
 }
 

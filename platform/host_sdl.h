@@ -7,7 +7,8 @@
 //
 //   SDL events --> HostService --> MachineKeyScan / MachineKeyStroke   (keys)
 //                              --> MachineMouseMoveTo / MachineMouseButtons
-//   MachineReadDisplay --> streaming texture --> scaled, letterboxed window
+//   MachineUpdateDisplay --> picture --> its changed rectangle, scaled, into the window's
+//                                       surface (or a texture) --> letterboxed window
 //
 // Builds on: machine.h, host.h, SDL2. State: none here.
 #pragma once

@@ -92,9 +92,19 @@ MachineDisplay MachineDisplayState();
 // in the mode's pixel format, 8-bit modes through the colour table. dst holds
 // height rows of pitchPixels each. Rows or pixels past video memory read black.
 void MachineReadDisplay(uint32_t* dst, size_t pitchPixels);
-// Changes since the last call: video memory written through the window, the
-// colour table, the display start or the mode. Lets a host skip unchanged frames.
-bool MachineDisplayChanged();
+// A rectangle of the displayed page, in pixels; width 0 when empty.
+struct MachineRect {
+    int x, y, width, height;
+};
+// Brings dst, a host's picture of the displayed page (as MachineReadDisplay
+// converts it, same layout), up to date and returns a rectangle holding every
+// pixel that changed since the last call. dst must hold what the last call
+// left in it, unless whole is true (a new mode, a new buffer): then every
+// pixel is written and the whole page returned. Only rows the window has
+// shown since the last call are read (every row after a display start or
+// colour-table change), and their pixels are compared as they are converted,
+// so an unchanged frame costs next to nothing.
+MachineRect MachineUpdateDisplay(uint32_t* dst, size_t pitchPixels, bool whole);
 
 // ---- Inspection, for tests -------------------------------------------------------------
 

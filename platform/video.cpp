@@ -5,10 +5,12 @@
 // that starts inside video memory always has 65,536 bytes behind it; a
 // window placed past the end shows a scratch area instead. Either way no
 // pointer the adapter hands out can lead outside host memory.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "platform/devices.h"
@@ -46,9 +48,12 @@ struct AdapterState {
     uint8_t* window;  // where window A points now
     uint16_t startX, startY;
     uint32_t biosCalls, windowCalls;
-    bool displayChanged;                // a mode, start or colour change since the last check
-    std::vector<uint8_t> shownCopy;     // the displayed bytes at the last check
-    uint64_t shownOffset;
+    bool displayChanged;  // a mode, start or colour change since the last update of a host's picture
+    // Per 64 KB of video memory: the window has shown it since that update,
+    // so it may have been written. Nothing else writes video memory but a
+    // mode set, and a test through MachineVideoMemory (memoryHandedOut).
+    std::vector<uint8_t> windowedBlocks;
+    bool memoryHandedOut;
 };
 
 AdapterState adapter;
@@ -64,12 +69,26 @@ const MachineMode* FindMode(uint16_t number) {
     return nullptr;
 }
 
+uint64_t WindowStart() { return static_cast<uint64_t>(adapter.windowPosition[0]) * adapter.granularityKb * 1024u; }
+
+// The 64 KB blocks the window shows now may be written from now on.
+void NoteWindowedBlocks() {
+    uint64_t start = WindowStart();
+    if (start >= adapter.memoryBytes) return;
+    size_t first = static_cast<size_t>(start / VIDEO_WINDOW_BYTES);
+    size_t last = static_cast<size_t>((start + VIDEO_WINDOW_BYTES - 1) / VIDEO_WINDOW_BYTES);
+    for (size_t block = first; block <= last && block < adapter.windowedBlocks.size(); block++) {
+        adapter.windowedBlocks[block] = 1;
+    }
+}
+
 void PlaceWindow() {
-    uint64_t start = static_cast<uint64_t>(adapter.windowPosition[0]) * adapter.granularityKb * 1024u;
+    uint64_t start = WindowStart();
     if (start < adapter.memoryBytes) {
         adapter.window = adapter.memory + start;
         uint64_t end = start + VIDEO_WINDOW_BYTES;
         if (end > adapter.touchedBytes) adapter.touchedBytes = end;
+        NoteWindowedBlocks();
     } else {
         adapter.window = scratchWindow;
     }
@@ -93,6 +112,7 @@ void EnterMode(const MachineMode& mode, bool graphics, uint16_t textColumns, boo
     adapter.startX = 0;
     adapter.startY = 0;
     if (clear) ClearVideoMemory();
+    adapter.memoryHandedOut = false;
     PlaceWindow();
     adapter.displayChanged = true;
     HostDisplayModeChanged();
@@ -148,6 +168,7 @@ void VideoReset(const MachineConfig& config) {
     // calloc hands back zeroed pages lazily, so a large video memory costs nothing until written.
     adapter.memory = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(adapter.memoryBytes) + VIDEO_WINDOW_BYTES, 1));
     if (adapter.memory == nullptr) std::abort();
+    adapter.windowedBlocks.assign(adapter.memoryBytes / VIDEO_WINDOW_BYTES + 1, 0);
     for (const MachineMode& mode : config.modes) {
         if (VideoModePageBytes(mode) <= adapter.memoryBytes) adapter.modes.push_back(mode);
     }
@@ -263,63 +284,194 @@ uint8_t* VideoWindow() {
 
 namespace {
 
-// One converter per pixel format; each turns count pixels of a row into 0x00RRGGBB.
-void ConvertRow8(const uint8_t* src, uint32_t* dst, size_t count, const uint32_t* palette) {
-    for (size_t i = 0; i < count; i++) dst[i] = palette[src[i]];
-}
+// One converter per pixel format, from the pixel's bytes to 0x00RRGGBB;
+// narrow components widened by repeating their top bits, as the adapter's
+// digital-to-analogue stage does.
+struct Pixel8 {
+    const uint32_t* palette;
+    uint32_t operator()(const uint8_t* src, size_t i) const { return palette[src[i]]; }
+};
 
-void ConvertRow15(const uint8_t* src, uint32_t* dst, size_t count, const uint32_t*) {
-    for (size_t i = 0; i < count; i++) {
+struct Pixel15 {
+    uint32_t operator()(const uint8_t* src, size_t i) const {
         uint32_t p = src[2 * i] | (src[2 * i + 1] << 8);
         uint32_t r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
-        dst[i] = ((r << 3 | r >> 2) << 16) | ((g << 3 | g >> 2) << 8) | (b << 3 | b >> 2);
+        return ((r << 3 | r >> 2) << 16) | ((g << 3 | g >> 2) << 8) | (b << 3 | b >> 2);
     }
-}
+};
 
-void ConvertRow16(const uint8_t* src, uint32_t* dst, size_t count, const uint32_t*) {
-    for (size_t i = 0; i < count; i++) {
+struct Pixel16 {
+    uint32_t operator()(const uint8_t* src, size_t i) const {
         uint32_t p = src[2 * i] | (src[2 * i + 1] << 8);
         uint32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
-        dst[i] = ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+        return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
     }
-}
+};
 
-void ConvertRow24(const uint8_t* src, uint32_t* dst, size_t count, const uint32_t*) {
-    for (size_t i = 0; i < count; i++) {
-        dst[i] = src[3 * i] | (src[3 * i + 1] << 8) | (static_cast<uint32_t>(src[3 * i + 2]) << 16);
+struct Pixel24 {
+    uint32_t operator()(const uint8_t* src, size_t i) const {
+        return src[3 * i] | (src[3 * i + 1] << 8) | (static_cast<uint32_t>(src[3 * i + 2]) << 16);
     }
-}
+};
 
-// The 32-bit path is a masked copy, four pixels a step: it is what a host
-// converts up to 60 times a second, so it has to stay close to memcpy.
-void ConvertRow32(const uint8_t* src, uint32_t* dst, size_t count, const uint32_t*) {
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i mask = _mm_set1_epi32(0x00FFFFFF);
-    for (; i + 4 <= count; i += 4) {
-        __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_and_si128(pixels, mask));
-    }
-#endif
-    for (; i < count; i++) {
+struct Pixel32 {
+    uint32_t operator()(const uint8_t* src, size_t i) const {
         uint32_t p;
         std::memcpy(&p, src + 4 * i, 4);
-        dst[i] = p & 0x00FFFFFFu;
+        return p & 0x00FFFFFFu;
     }
+};
+
+// The columns [first, last) of a row that a conversion changed; first == last: none.
+struct ColumnSpan {
+    size_t first, last;
+};
+
+void Widen(ColumnSpan& span, size_t first, size_t last) {
+    if (span.first == span.last) {
+        span = {first, last};
+        return;
+    }
+    if (first < span.first) span.first = first;
+    if (last > span.last) span.last = last;
 }
 
-using RowConverter = void (*)(const uint8_t*, uint32_t*, size_t, const uint32_t*);
+#if defined(__x86_64__) && defined(__GNUC__)
+// The 32-bit comparing conversion eight pixels a step, on processors with
+// 32-byte vectors; the changed pixels [first, last) widened as found.
+__attribute__((target("avx2"))) size_t UpdateRow32Wide(const uint8_t* src, uint32_t* dst, size_t count,
+                                                        size_t& first, size_t& last) {
+    const __m256i mask = _mm256_set1_epi32(0x00FFFFFF);
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i pixels = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i)), mask);
+        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+        uint32_t differ = ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(pixels, _mm256_loadu_si256(out))));
+        if (differ == 0) continue;
+        if (first == count) first = i + static_cast<size_t>(__builtin_ctz(differ)) / 4;
+        last = i + (31 - static_cast<size_t>(__builtin_clz(differ))) / 4 + 1;
+        _mm256_storeu_si256(out, pixels);
+    }
+    return i;
+}
+const bool wideVectors = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+
+// Converts count pixels of a row into dst. With a span, only pixels that
+// differ from what dst holds are written, found in the same pass, and the
+// span grows to cover them.
+template <typename Pixel>
+void ConvertRow(const uint8_t* src, uint32_t* dst, size_t count, Pixel pixel, ColumnSpan* changed) {
+    size_t i = 0;
+    size_t first = count, last = 0;  // the pixels [first, last) differ
+    if constexpr (std::is_same_v<Pixel, Pixel32>) {
+#if defined(__SSE2__)
+        // A masked copy four pixels a step: what a host converts up to 60
+        // times a second has to stay close to memcpy.
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (changed != nullptr && wideVectors) i = UpdateRow32Wide(src, dst, count, first, last);
+#endif
+        const __m128i mask = _mm_set1_epi32(0x00FFFFFF);
+        for (; i + 4 <= count; i += 4) {
+            __m128i pixels = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i)), mask);
+            __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+            if (changed != nullptr) {
+                unsigned differ =
+                    ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(pixels, _mm_loadu_si128(out)))) & 0xFFFF;
+                if (differ == 0) continue;
+                if (first == count) first = i + static_cast<size_t>(__builtin_ctz(differ)) / 4;
+                last = i + (31 - static_cast<size_t>(__builtin_clz(differ))) / 4 + 1;
+            }
+            _mm_storeu_si128(out, pixels);
+        }
+#endif
+    }
+    for (; i < count; i++) {
+        uint32_t value = pixel(src, i);
+        if (changed != nullptr) {
+            if (dst[i] == value) continue;
+            if (first == count) first = i;
+            last = i + 1;
+        }
+        dst[i] = value;
+    }
+    if (changed != nullptr && first < last) Widen(*changed, first, last);
+}
 
 uint32_t BytesPerPixel(uint8_t bits) { return bits == 32 ? 4 : bits == 24 ? 3 : bits >= 15 ? 2 : 1; }
 
-// Byte offset of the displayed page's first pixel and its size in bytes.
+// Byte offset of the displayed page's first pixel.
 uint64_t ShownOffset() {
     const MachineMode& mode = adapter.mode;
     uint64_t x = mode.bitsPerPixel == 4 ? adapter.startX / 8u : adapter.startX * BytesPerPixel(mode.bitsPerPixel);
     return static_cast<uint64_t>(adapter.startY) * mode.bytesPerScanLine + x;
 }
 
-uint64_t ShownBytes() { return static_cast<uint64_t>(adapter.mode.bytesPerScanLine) * adapter.mode.height; }
+// Whether the window has shown any of these bytes since the last update.
+bool Windowed(uint64_t offset, uint64_t bytes) {
+    if (bytes == 0) return false;
+    size_t first = static_cast<size_t>(offset / VIDEO_WINDOW_BYTES);
+    size_t last = static_cast<size_t>((offset + bytes - 1) / VIDEO_WINDOW_BYTES);
+    for (size_t block = first; block <= last && block < adapter.windowedBlocks.size(); block++) {
+        if (adapter.windowedBlocks[block]) return true;
+    }
+    return false;
+}
+
+// Every row of the displayed page through the format's converter: each row
+// as row(y, source or nullptr past video memory, shown pixels, converter).
+// The text screen's characters are the host terminal's business, and 4-bit
+// planar pages cannot be told apart through a single window: both convert
+// as no pixels (black).
+template <typename Row>
+void ForEachShownRow(Row&& row) {
+    const MachineMode& mode = adapter.mode;
+    uint32_t palette[256];
+    auto rows = [&](auto pixel) {
+        uint32_t bytesPerPixel = BytesPerPixel(mode.bitsPerPixel);
+        uint64_t rowOffset = ShownOffset();
+        for (size_t y = 0; y < mode.height; y++, rowOffset += mode.bytesPerScanLine) {
+            size_t shown = 0;
+            if (rowOffset < adapter.memoryBytes) {
+                uint64_t available = (adapter.memoryBytes - rowOffset) / bytesPerPixel;
+                shown = available < mode.width ? static_cast<size_t>(available) : mode.width;
+            }
+            row(y, rowOffset, shown * bytesPerPixel, shown, pixel);
+        }
+    };
+    switch (adapter.graphics ? mode.bitsPerPixel : 0) {
+        case 8: {
+            const uint8_t(&dac)[256][3] = DacTable();
+            for (int i = 0; i < 256; i++) {
+                uint32_t r = dac[i][0], g = dac[i][1], b = dac[i][2];
+                palette[i] = ((r << 2 | r >> 4) << 16) | ((g << 2 | g >> 4) << 8) | (b << 2 | b >> 4);
+            }
+            rows(Pixel8{palette});
+            break;
+        }
+        case 15: rows(Pixel15{}); break;
+        case 16: rows(Pixel16{}); break;
+        case 24: rows(Pixel24{}); break;
+        case 32: rows(Pixel32{}); break;
+        default: rows(nullptr); break;
+    }
+}
+
+// The pixels of the row a converter gives, black past video memory (and all
+// of them without a converter).
+template <typename Pixel>
+void ConvertShownRow(uint64_t offset, size_t shown, Pixel pixel, uint32_t* dst, size_t width, ColumnSpan* changed) {
+    if constexpr (std::is_same_v<Pixel, std::nullptr_t>) {
+        if (changed != nullptr) return;  // black it was, black it stays
+        shown = 0;
+    } else {
+        if (shown > 0) ConvertRow(adapter.memory + offset, dst, shown, pixel, changed);
+    }
+    if (shown < width) {
+        if (changed != nullptr) Widen(*changed, shown, width);
+        std::memset(dst + shown, 0, (width - shown) * sizeof(uint32_t));
+    }
+}
 
 }  // namespace
 
@@ -338,75 +490,53 @@ MachineDisplay MachineDisplayState() {
     return display;
 }
 
-// The text screen's characters are the host terminal's business, and 4-bit
-// planar pages cannot be told apart through a single window: both read black.
 void MachineReadDisplay(uint32_t* dst, size_t pitchPixels) {
     MachineEnsurePoweredOn();
-    const MachineMode& mode = adapter.mode;
-    size_t width = mode.width;
-    RowConverter convert = nullptr;
-    if (adapter.graphics) {
-        switch (mode.bitsPerPixel) {
-            case 8: convert = ConvertRow8; break;
-            case 15: convert = ConvertRow15; break;
-            case 16: convert = ConvertRow16; break;
-            case 24: convert = ConvertRow24; break;
-            case 32: convert = ConvertRow32; break;
-            default: break;
-        }
-    }
-    uint32_t palette[256];
-    if (convert == ConvertRow8) {
-        const uint8_t(&dac)[256][3] = DacTable();
-        for (int i = 0; i < 256; i++) {
-            uint32_t r = dac[i][0], g = dac[i][1], b = dac[i][2];
-            palette[i] = ((r << 2 | r >> 4) << 16) | ((g << 2 | g >> 4) << 8) | (b << 2 | b >> 4);
-        }
-    }
-    uint32_t bytesPerPixel = BytesPerPixel(mode.bitsPerPixel);
-    uint64_t rowOffset = ShownOffset();
-    for (size_t y = 0; y < mode.height; y++, rowOffset += mode.bytesPerScanLine) {
-        uint32_t* row = dst + y * pitchPixels;
-        size_t shown = 0;
-        if (convert != nullptr && rowOffset < adapter.memoryBytes) {
-            uint64_t available = (adapter.memoryBytes - rowOffset) / bytesPerPixel;
-            shown = available < width ? static_cast<size_t>(available) : width;
-            convert(adapter.memory + rowOffset, row, shown, palette);
-        }
-        if (shown < width) std::memset(row + shown, 0, (width - shown) * sizeof(uint32_t));
-    }
+    size_t width = adapter.mode.width;
+    ForEachShownRow([&](size_t y, uint64_t offset, uint64_t, size_t shown, auto pixel) {
+        ConvertShownRow(offset, shown, pixel, dst + y * pitchPixels, width, nullptr);
+    });
 }
 
 // Writes through the window cannot be seen as they happen (the window is a
-// raw pointer), so the displayed bytes are compared with a copy taken at the
-// last call; mode, display start and colour-table changes count as well.
-bool MachineDisplayChanged() {
+// raw pointer), but only the window reaches video memory: rows outside every
+// 64 KB the window has shown since the last update are as they were, and
+// the others are compared as they are converted.
+MachineRect MachineUpdateDisplay(uint32_t* dst, size_t pitchPixels, bool whole) {
     MachineEnsurePoweredOn();
-    bool changed = adapter.displayChanged;
-    changed = DacTakeChanged() || changed;
+    // A new display start or colour table changes pixels anywhere, and a
+    // test's pointer writes anywhere: then every row is read, still compared.
+    bool everyRow = whole || adapter.displayChanged || adapter.memoryHandedOut;
+    everyRow = DacTakeChanged() || everyRow;
     adapter.displayChanged = false;
-    uint64_t offset = ShownOffset();
-    uint64_t bytes = adapter.graphics ? ShownBytes() : 0;
-    if (offset >= adapter.memoryBytes) bytes = 0;
-    else if (bytes > adapter.memoryBytes - offset) bytes = adapter.memoryBytes - offset;
-    const uint8_t* shown = adapter.memory + offset;
-    if (offset != adapter.shownOffset || bytes != adapter.shownCopy.size()) {
-        changed = true;
-        adapter.shownOffset = offset;
-        adapter.shownCopy.assign(shown, shown + bytes);
-    } else if (bytes > 0 && std::memcmp(adapter.shownCopy.data(), shown, bytes) != 0) {
-        changed = true;
-        std::memcpy(adapter.shownCopy.data(), shown, bytes);
-    }
-    return changed;
+    size_t width = adapter.mode.width;
+    size_t top = 0, bottom = 0;  // rows [top, bottom) changed
+    ColumnSpan columns = {0, 0};
+    ForEachShownRow([&](size_t y, uint64_t offset, uint64_t bytes, size_t shown, auto pixel) {
+        if (!everyRow && !Windowed(offset, bytes)) return;
+        ColumnSpan row = {0, 0};
+        ConvertShownRow(offset, shown, pixel, dst + y * pitchPixels, width, whole ? nullptr : &row);
+        if (whole) row = {0, width};
+        if (row.first == row.last) return;
+        if (top == bottom) top = y;
+        bottom = y + 1;
+        Widen(columns, row.first, row.last);
+    });
+    std::fill(adapter.windowedBlocks.begin(), adapter.windowedBlocks.end(), 0);
+    NoteWindowedBlocks();  // the window still shows its blocks: they may change before the next update
+    if (top == bottom) return MachineRect{0, 0, 0, 0};
+    return MachineRect{static_cast<int>(columns.first), static_cast<int>(top),
+                       static_cast<int>(columns.last - columns.first), static_cast<int>(bottom - top)};
 }
 
 // ---- Inspection ----------------------------------------------------------------------
 
 uint8_t* MachineVideoMemory() {
     MachineEnsurePoweredOn();
-    // A test may write anywhere now: the next mode set clears all of it.
+    // A test may write anywhere now: the next mode set clears all of it, and
+    // until then a host's picture is compared whole.
     adapter.touchedBytes = static_cast<uint64_t>(adapter.memoryBytes) + VIDEO_WINDOW_BYTES;
+    adapter.memoryHandedOut = true;
     return adapter.memory;
 }
 

@@ -318,23 +318,76 @@ TEST_F(HeadlessTest, RowsPastVideoMemoryReadBlack) {
     EXPECT_EQ(pixels[0], 0u);
 }
 
-TEST_F(HeadlessTest, DisplayChangedSeesWritesColoursStartsAndModes) {
-    VbeSetMode(0x101);
-    EXPECT_TRUE(MachineDisplayChanged());
-    EXPECT_FALSE(MachineDisplayChanged());
+// A host's picture kept up to date by MachineUpdateDisplay: after every
+// update it equals a full conversion, and the rectangle returned covers what
+// changed (here exactly, one pixel or two apart).
+class DisplayUpdate : public HeadlessTest {
+protected:
+    MachineRect Update(bool whole = false) {
+        MachineDisplay display = MachineDisplayState();
+        picture.resize(size_t{display.width} * display.height);
+        MachineRect changed = MachineUpdateDisplay(picture.data(), display.width, whole);
+        std::vector<uint32_t> full(picture.size());
+        MachineReadDisplay(full.data(), display.width);
+        EXPECT_TRUE(picture == full) << "the updated picture differs from a full conversion";
+        return changed;
+    }
+
+    static std::string Text(const MachineRect& r) {
+        return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+               std::to_string(r.height);
+    }
+
+    std::vector<uint32_t> picture;
+};
+
+TEST_F(DisplayUpdate, FindsWritesThroughTheWindowAndWholeChanges) {
+    VbeSetMode(0x101);  // 640 x 480 x 8
+    EXPECT_EQ(Text(Update(true)), "0,0 640x480");
+    EXPECT_EQ(Text(Update()), "0,0 0x0");
     VideoWindow()[100] = 7;
-    EXPECT_TRUE(MachineDisplayChanged());
-    EXPECT_FALSE(MachineDisplayChanged());
+    EXPECT_EQ(Text(Update()), "100,0 1x1");
+    VideoWindow()[100] = 7;  // written again, the same
+    EXPECT_EQ(Text(Update()), "0,0 0x0");
+    // Bank 2, then the window moves on before the update: what it showed counts.
+    VbeSetWindow(0, 2);
+    VideoWindow()[5] = 9;    // byte 131077: row 204, column 517
+    VideoWindow()[640] = 9;  // row 205, column 512
+    VbeSetWindow(0, 0);
+    EXPECT_EQ(Text(Update()), "512,204 6x2");
+    VideoWindow()[0] = 3;  // the window still shows bank 0 after the update
+    EXPECT_EQ(Text(Update()), "0,0 1x1");
     VbeSetWindow(0, 10);
     VideoWindow()[0] = 7;  // page 1 of 640 x 480 x 8 starts in bank 4: not shown
-    EXPECT_FALSE(MachineDisplayChanged());
+    EXPECT_EQ(Text(Update()), "0,0 0x0");
+    // Colour 0, which nearly every pixel shows, and a display start on the
+    // empty page 1, where only the four pixels written above differ.
     PortOut(PORT_DAC_WRITE_INDEX, 0);
     for (int i = 0; i < 3; i++) PortOut(PORT_DAC_DATA, 1);
-    EXPECT_TRUE(MachineDisplayChanged());
+    EXPECT_EQ(Text(Update()), "0,0 640x480");
     VbeSetDisplayStart(0, 480);
-    EXPECT_TRUE(MachineDisplayChanged());
-    VbeSetMode(0x103);
-    EXPECT_TRUE(MachineDisplayChanged());
+    EXPECT_EQ(Text(Update()), "0,0 518x206");
+    VbeSetMode(0x103);  // a new mode: the host's picture is new too
+    EXPECT_EQ(Text(Update(true)), "0,0 800x600");
+    MachineVideoMemory()[800 * 10 + 3] = 1;  // a test's own pointer: seen until the next mode set
+    EXPECT_EQ(Text(Update()), "3,10 1x1");
+    MachineVideoMemory()[800 * 10 + 4] = 1;
+    EXPECT_EQ(Text(Update()), "4,10 1x1");
+}
+
+TEST_F(DisplayUpdate, ThirtyTwoBitPixelsCompareWithoutTheirFourthByte) {
+    config.modes = {MachineMakeMode(0x120, 64, 8, 32)};
+    Reset();
+    VbeSetMode(0x120);
+    Update(true);
+    uint8_t* window = VideoWindow();
+    for (int x : {5, 13}) window[4 * x + 1] = 0x80;  // green of pixels 5 and 13, row 0
+    window[4 * (64 * 3 + 62) + 2] = 0x40;             // red of pixel 62, row 3
+    EXPECT_EQ(Text(Update()), "5,0 58x4");
+    window[4 * 7 + 3] = 0xFF;  // the fourth byte shows nothing
+    EXPECT_EQ(Text(Update()), "0,0 0x0");
+    window[4 * 63 + 0] = 1;  // the last pixel of a row, past the groups of four
+    EXPECT_EQ(Text(Update()), "63,0 1x1");
 }
 
 TEST_F(HeadlessTest, ScreenshotStepWritesThePageAsPpm) {

@@ -48,9 +48,11 @@ std::string ArtifactPath(const std::string& name) {
     return dir + "/" + info->name() + "-" + name;
 }
 
-// What the window must show: the probe's picture at a whole scale, centred,
-// black around it; each window pixel against the video memory pixel it stands for.
-std::string ComparePicture(const Image& shot, const Geometry& window, const ShownMode& mode, int scale) {
+// What the window must show: the probe's picture (its block painted again or
+// not) at a whole scale, centred, black around it; each window pixel against
+// the video memory pixel it stands for.
+std::string ComparePicture(const Image& shot, const Geometry& window, const ShownMode& mode, int scale,
+                           bool repainted) {
     int bytesPerPixel = mode.bits == 32 ? 4 : mode.bits == 24 ? 3 : mode.bits >= 15 ? 2 : 1;
     int columns = mode.pitch / bytesPerPixel;
     int left = (window.width - mode.width * scale) / 2, top = (window.height - mode.height * scale) / 2;
@@ -66,7 +68,7 @@ std::string ComparePicture(const Image& shot, const Geometry& window, const Show
             if (x >= 0 && y >= 0 && x < mode.width * scale && y < mode.height * scale) {
                 uint64_t index = static_cast<uint64_t>(mode.startY + y / scale) * columns + mode.startX + x / scale;
                 expected = PatternRgb(mode.bits, static_cast<uint32_t>(index % columns),
-                                      static_cast<uint32_t>(index / columns));
+                                      static_cast<uint32_t>(index / columns), repainted);
             }
             uint32_t actual = shot.At(window.x + wx, window.y + wy);
             if (actual != expected && wrong++ < 5) {
@@ -182,14 +184,14 @@ protected:
 
     // Waits (a present comes within a frame or two) for the window to show
     // the picture; on failure leaves the screenshot of the window beside the build.
-    void ExpectPicture(const ShownMode& mode, int scale) {
+    void ExpectPicture(const ShownMode& mode, int scale, bool repainted = false) {
         Geometry window = WindowGeometry();
         std::string difference = "no screenshot";
         Image shot;
         auto deadline = Clock::now() + Millis(5000);
         while (Clock::now() < deadline) {
             if (Screenshot(shot)) {
-                difference = ComparePicture(shot, window, mode, scale);
+                difference = ComparePicture(shot, window, mode, scale, repainted);
                 if (difference.empty()) return;
             }
             std::this_thread::sleep_for(Millis(100));
@@ -215,6 +217,14 @@ protected:
         Xdo({"mousemove", std::to_string(g.x + x), std::to_string(g.y + y)});
     }
 
+    // The probe paints its block again: only those pixels of the page change.
+    void ExpectRepaintShown(Program& probe, const ShownMode& mode, int scale) {
+        probe.Mark();
+        Xdo({"key", "p"});
+        ASSERT_TRUE(probe.WaitFor("painted")) << probe.All();
+        ExpectPicture(mode, scale, true);
+    }
+
     void Quit(Program& probe) {
         Xdo({"key", "q"});
         int status = -1;
@@ -238,6 +248,7 @@ TEST_F(SdlWindow, PaletteModeShowsTheColourTableAtScaleOne) {
     EXPECT_EQ(Xdo({"getwindowname", windowId}).out, "sdl_probe \u2014 640x480, 8 bits\n");
     ExpectWindowAt(mode, 1);
     ExpectPicture(mode, 1);
+    ExpectRepaintShown(probe, mode, 1);
     Quit(probe);
 }
 
@@ -272,6 +283,7 @@ TEST_F(SdlWindow, ThirtyTwoBitModeFromADisplayStartAtScaleTwo) {
     EXPECT_EQ(Xdo({"getwindowname", windowId}).out, "sdl_probe \u2014 640x480, 32 bits\n");
     ExpectWindowAt(mode, 2);
     ExpectPicture(mode, 2);
+    ExpectRepaintShown(probe, mode, 2);
     Quit(probe);
 }
 
@@ -304,6 +316,7 @@ TEST_F(SdlWindow, OpenGlRendererShowsTheSamePictureAcrossAModeChange) {
     ShownMode mode;
     ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x16"}, mode));
     ExpectPicture(mode, 2);
+    ExpectRepaintShown(probe, mode, 2);
     probe.Mark();
     Xdo({"key", "m"});
     ASSERT_TRUE(probe.WaitFor("mode 320 200 8 320 0 0")) << probe.All();
@@ -320,6 +333,7 @@ TEST_F(SdlWindow, FifteenAndTwentyFourBitModesFromADisplayStart) {
         ShownMode mode;
         ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {depth, "3", "7"}, mode));
         ExpectPicture(mode, 1);
+        ExpectRepaintShown(probe, mode, 1);
         Quit(probe);
     }
 }
@@ -336,6 +350,7 @@ TEST_F(SdlWindow, ResizedWindowLetterboxesAndMapsThePointerThroughTheBars) {
     auto deadline = Clock::now() + Millis(5000);
     while (WindowGeometry().width != 1000 && Clock::now() < deadline) std::this_thread::sleep_for(Millis(20));
     ExpectPicture(mode, 1);
+    ExpectRepaintShown(probe, mode, 1);
 
     int left = (1000 - 640) / 2, top = (800 - 480) / 2;
     struct Move {

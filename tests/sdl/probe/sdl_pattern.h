@@ -19,8 +19,22 @@ inline void PatternDacEntry(int index, uint8_t& red, uint8_t& green, uint8_t& bl
     blue = static_cast<uint8_t>(63 - (index & 63));
 }
 
-// The raw pixel value at column x, line y of video memory in a mode of this depth.
-inline uint32_t PatternPixel(int bits, uint32_t x, uint32_t y) {
+// The block the probe paints again on its key p (columns and lines of video
+// memory): there the pattern shows another part of itself, so a host must
+// find and show a change of a few of the page's pixels.
+inline constexpr uint32_t REPAINT_LEFT = 40, REPAINT_TOP = 30, REPAINT_WIDTH = 100, REPAINT_HEIGHT = 60;
+
+inline bool PatternRepainted(uint32_t x, uint32_t y) {
+    return x >= REPAINT_LEFT && x < REPAINT_LEFT + REPAINT_WIDTH && y >= REPAINT_TOP && y < REPAINT_TOP + REPAINT_HEIGHT;
+}
+
+// The raw pixel value at column x, line y of video memory in a mode of this
+// depth, before or after the block is painted again.
+inline uint32_t PatternPixel(int bits, uint32_t x, uint32_t y, bool repainted = false) {
+    if (repainted && PatternRepainted(x, y)) {
+        x += 101;
+        y += 61;
+    }
     switch (bits) {
         case 8: return (x + 3 * y) & 0xFF;
         case 15: return (x & 31) << 10 | (y & 31) << 5 | (((x >> 5) + (y >> 5) * 3) & 31);
@@ -32,8 +46,8 @@ inline uint32_t PatternPixel(int bits, uint32_t x, uint32_t y) {
 
 // What the window shows for it, as 0x00RRGGBB: narrow components widened by
 // repeating their top bits, as the adapter's digital-to-analogue stage does.
-inline uint32_t PatternRgb(int bits, uint32_t x, uint32_t y) {
-    uint32_t p = PatternPixel(bits, x, y);
+inline uint32_t PatternRgb(int bits, uint32_t x, uint32_t y, bool repainted = false) {
+    uint32_t p = PatternPixel(bits, x, y, repainted);
     auto widen5 = [](uint32_t v) { return v << 3 | v >> 2; };
     auto widen6 = [](uint32_t v) { return v << 2 | v >> 4; };
     switch (bits) {

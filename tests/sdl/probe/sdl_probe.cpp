@@ -8,12 +8,13 @@
 //   port XX                             a new byte in port 60h
 //   key CC SS                           a keystroke from the BIOS buffer
 //   mouse CC B X Y                      a call of the mouse handler (condition, buttons, x, y)
-//   warp X Y / range / text             its answers to the keys w, r, t
+//   warp X Y / range / painted / text   its answers to the keys w, r, p, t
 //   fullscreen F                        its answer to f: 1 while the window fills the screen
 //   exit graphics G columns C           the screen as the program ends
 //
 // Keys it acts on: w moves the mouse position itself (service 04h), r
-// narrows the mouse ranges, m changes to mode 13h and draws again (a new
+// narrows the mouse ranges, p paints a small block of the picture again (as
+// the pattern's repainted form), m changes to mode 13h and draws again (a new
 // mode line follows), t returns to the text screen, f asks the window (the
 // one the key was typed into) whether it is full screen, q ends it.
 //
@@ -62,8 +63,9 @@ bool FindMode(int width, int height, int bits, uint16_t& number) {
 }
 
 // The picture, byte by byte through the window, moving it as each 64 KB
-// (or granularity) boundary comes, for every line the display can reach.
-void DrawPattern(const MachineDisplay& display, int lines) {
+// (or granularity) boundary comes, for every line the display can reach;
+// repainted, only the block painted again.
+void DrawPattern(const MachineDisplay& display, int lines, bool repainted = false) {
     int bits = display.bitsPerPixel;
     uint32_t bytesPerPixel = bits == 32 ? 4 : bits == 24 ? 3 : bits >= 15 ? 2 : 1;
     uint32_t granularity = MachineCurrentConfig().windowGranularityKb * 1024u;
@@ -72,7 +74,8 @@ void DrawPattern(const MachineDisplay& display, int lines) {
     uint8_t* window = nullptr;
     for (uint32_t y = 0; y < static_cast<uint32_t>(lines); y++) {
         for (uint32_t x = 0; x < columns; x++) {
-            uint32_t pixel = PatternPixel(bits, x, y);
+            if (repainted && !PatternRepainted(x, y)) continue;
+            uint32_t pixel = PatternPixel(bits, x, y, repainted);
             uint64_t address = static_cast<uint64_t>(y) * display.bytesPerScanLine + x * bytesPerPixel;
             for (uint32_t b = 0; b < bytesPerPixel; b++, address++) {
                 int wanted = static_cast<int>(address / granularity);
@@ -135,6 +138,9 @@ void Spin(MachineDisplay display) {
                 MouseDriverSetRangeX(100, 200);
                 MouseDriverSetRangeY(50, 150);
                 std::printf("range\n");
+            } else if (character == 'p') {
+                DrawPattern(display, display.startY + display.height + 1, true);
+                std::printf("painted\n");
             } else if (character == 'm') {
                 BiosSetVideoMode(0x13);
                 display = MachineDisplayState();
