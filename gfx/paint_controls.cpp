@@ -21,12 +21,12 @@ constexpr int16_t ORIENTATION_HORIZONTAL_TOO = 2;
 int16_t Alignment(const PaintedObject& c) { return (c.style & CS_CENTRE) != 0 ? 1 : 0; }
 
 void Caption(const PaintedObject& c, int left, int top) {
-    DrawTextInBox(ClampCoord(left), ClampCoord(top), ClampCoord(c.x + c.width - CAPTION_INSET),
-                  ClampCoord(c.y + c.height - CAPTION_INSET), c.caption, Alignment(c), c.text, c.face);
+    TextInBoxAt(left, top, c.x + c.width - CAPTION_INSET, c.y + c.height - CAPTION_INSET, c.caption, Alignment(c),
+                c.text, c.face);
 }
 
 void Body(const PaintedObject& c, ColourValue light, ColourValue dark) {
-    DrawBevelBox(c.x, c.y, ClampCoord(c.x + c.width), ClampCoord(c.y + c.height), light, c.face, dark);
+    BevelBoxAt(c.x, c.y, c.x + c.width, c.y + c.height, light, c.face, dark);
 }
 
 }  // namespace
@@ -50,14 +50,12 @@ void PaintLabel(const PaintedObject& c) {
 
 void PaintCheckOrOption(const PaintedObject& c) {
     if ((c.style & CS_NOFRAME) == 0) Body(c, c.light, c.dark);
-    const int16_t ix = ClampCoord(c.x + INDICATOR_INSET);
-    const int16_t iy = ClampCoord(c.y + INDICATOR_INSET);
+    const int ix = c.x + INDICATOR_INSET, iy = c.y + INDICATOR_INSET;
     if (GetProp(c.handle, PR_VALUE) != 0) {
         const int16_t glyph = c.type == OT_CHECKBOX ? GlyphCheck : GlyphOption;
-        DrawGlyphButton(ix, iy, INDICATOR_SIZE, glyph, c.light, c.face, c.text, c.dark);
+        GlyphButtonAt(ix, iy, INDICATOR_SIZE, glyph, c.light, c.face, c.text, c.dark);
     } else {
-        DrawBevelBox(ix, iy, ClampCoord(ix + INDICATOR_SIZE), ClampCoord(iy + INDICATOR_SIZE), c.light, c.face,
-                     c.dark);
+        BevelBoxAt(ix, iy, ix + INDICATOR_SIZE, iy + INDICATOR_SIZE, c.light, c.face, c.dark);
     }
     Caption(c, c.x + INDICATOR_CAPTION_LEFT, c.y + CAPTION_INSET);
 }
@@ -73,25 +71,24 @@ void PaintScrollBar(const PaintedObject& c) {
     if (value < min) value = min;
     SetProp(c.handle, PR_VALUE, static_cast<int16_t>(value));
 
-    const int x = c.x, y = c.y, w = c.width, h = c.height;
     const bool vertical = orientation == ORIENTATION_VERTICAL;
     if (!vertical && orientation != ORIENTATION_HORIZONTAL && orientation != ORIENTATION_HORIZONTAL_TOO) return;
 
+    // The arrow buttons are squares as wide as the bar is thick.
+    const int x = c.x, y = c.y, w = c.width, h = c.height;
     const int track = vertical ? h - 2 * w - 4 : w - 2 * h - 4;
     int16_t n = 0;
     int16_t p = 0;
     ThumbGeometry(min, max, page, value, track, n, p);
     if (vertical) {
-        DrawBevelBox(c.x, ClampCoord(y + w), ClampCoord(x + w), ClampCoord(y + h - w), c.dark, c.dark, c.light);
-        DrawGlyphButton(c.x, c.y, c.width, GlyphArrowUp, c.light, c.face, c.text, c.dark);
-        DrawGlyphButton(c.x, ClampCoord(y + h - w), c.width, GlyphArrowDown, c.light, c.face, c.text, c.dark);
-        DrawBevelBox(c.x, ClampCoord(y + w + p), ClampCoord(x + w - 1), ClampCoord(y + w + p + n), c.light, c.face,
-                     c.dark);
+        BevelBoxAt(x, y + w, x + w, y + h - w, c.dark, c.dark, c.light);
+        GlyphButtonAt(x, y, w, GlyphArrowUp, c.light, c.face, c.text, c.dark);
+        GlyphButtonAt(x, y + h - w, w, GlyphArrowDown, c.light, c.face, c.text, c.dark);
+        BevelBoxAt(x, y + w + p, x + w - 1, y + w + p + n, c.light, c.face, c.dark);
     } else {
-        DrawBevelBox(ClampCoord(x + h), c.y, ClampCoord(x + w - h), ClampCoord(y + h), c.dark, c.dark, c.light);
-        DrawGlyphButton(c.x, c.y, c.height, GlyphArrowLeft, c.light, c.face, c.text, c.dark);
-        DrawGlyphButton(ClampCoord(x + w - h), c.y, c.height, GlyphArrowRight, c.light, c.face, c.text, c.dark);
-        DrawBevelBox(ClampCoord(x + h + p), c.y, ClampCoord(x + h + p + n), ClampCoord(y + h - 1), c.light, c.face,
-                     c.dark);
+        BevelBoxAt(x + h, y, x + w - h, y + h, c.dark, c.dark, c.light);
+        GlyphButtonAt(x, y, h, GlyphArrowLeft, c.light, c.face, c.text, c.dark);
+        GlyphButtonAt(x + w - h, y, h, GlyphArrowRight, c.light, c.face, c.text, c.dark);
+        BevelBoxAt(x + h + p, y, x + h + p + n, y + h - 1, c.light, c.face, c.dark);
     }
 }

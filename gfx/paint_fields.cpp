@@ -68,49 +68,43 @@ std::string Cell(const std::string& text, int from, int count) {
 }
 
 void BarButton(int x, int y, int16_t glyph) {
-    DrawGlyphButton(ClampCoord(x), ClampCoord(y), BAR_THICKNESS, glyph, ColourHighlight, ColourFace, ColourGlyph,
-                    ColourShadow);
-}
-
-void BarBox(int x1, int y1, int x2, int y2, ColourValue light, ColourValue fill, ColourValue dark) {
-    DrawBevelBox(ClampCoord(x1), ClampCoord(y1), ClampCoord(x2), ClampCoord(y2), light, fill, dark);
+    GlyphButtonAt(x, y, BAR_THICKNESS, glyph, ColourHighlight, ColourFace, ColourGlyph, ColourShadow);
 }
 
 void PaintTextBoxInside(const PaintedObject& c, int vb, int hb, const VisibleGrid& grid) {
     const ViewState v = ViewOf(c);
     const int x = c.x, y = c.y, w = c.width, h = c.height;
-    DrawBevelFrame(c.x, c.y, ClampCoord(x + w - (BAR_THICKNESS + 1) * vb), ClampCoord(y + h - (BAR_THICKNESS + 1) * hb),
-                   c.light, c.dark);
+    BevelFrameAt(x, y, x + w - (BAR_THICKNESS + 1) * vb, y + h - (BAR_THICKNESS + 1) * hb, c.light, c.dark);
 
     // Every row painted across its full width, past the store's last line too.
     for (int i = v.top + 1; i <= v.top + grid.rows; ++i) {
-        DrawTextAt(ClampCoord(x + GRID_INSET), ClampCoord(y + GRID_INSET + TEXT_ROW_STEP * (i - v.top - 1)),
-                   Cell(StoreLine(v.store, i), v.left, grid.cols + 1), c.text, c.face);
+        TextAt(x + GRID_INSET, y + GRID_INSET + TEXT_ROW_STEP * (i - v.top - 1),
+               Cell(StoreLine(v.store, i), v.left, grid.cols + 1), c.text, c.face);
     }
 
     // The cursor cell, inverted, "_" past the end of its line; drawn in view
     // or not, as the text box keeps it in view itself.
     const std::string line = StoreLine(v.store, v.crow);
     const std::string under = v.ccol <= static_cast<int>(line.size()) ? line.substr(v.ccol - 1, 1) : "_";
-    DrawTextAt(ClampCoord(x + TEXT_CELL_WIDTH * (v.ccol - v.left) - 6), ClampCoord(y + TEXT_ROW_STEP * (v.crow - v.top) - 14),
-               under, c.face, c.text);
+    TextAt(x + TEXT_CELL_WIDTH * (v.ccol - v.left) - 6, y + TEXT_ROW_STEP * (v.crow - v.top) - 14, under, c.face,
+           c.text);
 
     // A bar whose range is empty keeps the thumb of the bar drawn before it.
     int16_t n = 0;
     int16_t p = 0;
     if (vb != 0) {
         ThumbGeometry(0, LineStoreCount(v.store) - grid.rows, grid.rows, v.top, h - BAR_TRACK_LESS, n, p);
-        BarBox(x + w - 10, y + 10, x + w, y + h - 20, ColourShadow, ColourShadow, ColourHighlight);
+        BevelBoxAt(x + w - 10, y + 10, x + w, y + h - 20, ColourShadow, ColourShadow, ColourHighlight);
         BarButton(x + w - 10, y, GlyphArrowUp);
         BarButton(x + w - 10, y + h - 20, GlyphArrowDown);
-        BarBox(x + w - 10, y + 10 + p, x + w - 1, y + 10 + p + n, ColourHighlight, ColourFace, ColourShadow);
+        BevelBoxAt(x + w - 10, y + 10 + p, x + w - 1, y + 10 + p + n, ColourHighlight, ColourFace, ColourShadow);
     }
     if (hb != 0) {
         ThumbGeometry(0, LineStoreWidth(v.store) - grid.cols, grid.cols, v.left, w - BAR_TRACK_LESS, n, p);
-        BarBox(x + 10, y + h - 10, x + w - 20, y + h, ColourShadow, ColourShadow, ColourHighlight);
+        BevelBoxAt(x + 10, y + h - 10, x + w - 20, y + h, ColourShadow, ColourShadow, ColourHighlight);
         BarButton(x, y + h - 10, GlyphArrowLeft);
         BarButton(x + w - 20, y + h - 10, GlyphArrowRight);
-        BarBox(x + 10 + p, y + h - 10, x + 10 + p + n, y + h - 1, ColourHighlight, ColourFace, ColourShadow);
+        BevelBoxAt(x + 10 + p, y + h - 10, x + 10 + p + n, y + h - 1, ColourHighlight, ColourFace, ColourShadow);
     }
 }
 
@@ -148,7 +142,7 @@ void PaintListBox(const PaintedObject& c) {
     const int k = GetProp(c.handle, PR_COLUMNS);
     const int cw = std::max<int>(LineStoreWidth(v.store), 0);
     const int count = LineStoreCount(v.store);
-    DrawBevelFrame(c.x, c.y, ClampCoord(x + c.width), ClampCoord(y + c.height), c.light, c.dark);
+    BevelFrameAt(x, y, x + c.width, y + c.height, c.light, c.dark);
     // Cells of no characters draw nothing, however many of them fit.
     if (cw == 0) return;
 
@@ -159,9 +153,8 @@ void PaintListBox(const PaintedObject& c) {
             const int index = k * m + j + 1;
             const std::string item = index <= count ? StoreLine(v.store, index) : std::string();
             const bool selected = m == v.crow - 1 && j == v.ccol - 1;
-            DrawTextAt(ClampCoord(x + GRID_INSET + TEXT_CELL_WIDTH * cw * (j - v.left)),
-                       ClampCoord(y + GRID_INSET + TEXT_ROW_STEP * (m - v.top)), Cell(item, 0, cw),
-                       selected ? c.face : c.text, selected ? c.text : c.face);
+            TextAt(x + GRID_INSET + TEXT_CELL_WIDTH * cw * (j - v.left), y + GRID_INSET + TEXT_ROW_STEP * (m - v.top),
+                   Cell(item, 0, cw), selected ? c.face : c.text, selected ? c.text : c.face);
         }
     }
 }

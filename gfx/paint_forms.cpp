@@ -24,13 +24,13 @@ void PaintForm(const PaintedObject& form) {
     const int16_t s = form.style;
     const int16_t w = form.winState;
 
-    DrawBevelBox(form.x, form.y, ClampCoord(right), ClampCoord(bottom), form.light, form.face, form.dark);
+    BevelBoxAt(x, y, right, bottom, form.light, form.face, form.dark);
 
     const bool active = TopLevelForm(FocusHandle) == form.handle;
     const ColourValue fill = active ? ColourActiveTitle : ColourShadow;
-    DrawBevelBox(form.x, form.y, ClampCoord(right), ClampCoord(y + t), ColourHighlight, fill, ColourShadow);
+    BevelBoxAt(x, y, right, y + t, ColourHighlight, fill, ColourShadow);
     // Not cut to the bar: the buttons drawn next cover what runs under them.
-    DrawTextAt(ClampCoord(x + 3), ClampCoord(y + 3), form.caption, form.text, fill);
+    TextAt(x + 3, y + 3, form.caption, form.text, fill);
 
     const bool noMaximize = (s & FS_NOMAXIMIZE) != 0;
     const TitleButton buttons[] = {
@@ -43,12 +43,12 @@ void PaintForm(const PaintedObject& form) {
     };
     for (const TitleButton& button : buttons) {
         if (!button.shown) continue;
-        DrawGlyphButton(ClampCoord(right - button.fromRight), ClampCoord(y + 2), ClampCoord(t - 4), button.glyph,
-                        ColourHighlight, ColourFace, ColourGlyph, ColourShadow);
+        GlyphButtonAt(right - button.fromRight, y + 2, t - 4, button.glyph, ColourHighlight, ColourFace, ColourGlyph,
+                      ColourShadow);
     }
 
     if ((s & FS_NORESIZE) == 0 && w == WS_NORMAL) {
-        DrawGlyphButton(ClampCoord(right - GRIP_SIZE), ClampCoord(bottom - GRIP_SIZE), GRIP_SIZE, GlyphGrip,
-                        ColourHighlight, ColourFace, ColourGlyph, ColourShadow);
+        GlyphButtonAt(right - GRIP_SIZE, bottom - GRIP_SIZE, GRIP_SIZE, GlyphGrip, ColourHighlight, ColourFace,
+                      ColourGlyph, ColourShadow);
     }
 }

@@ -31,6 +31,18 @@ void PaintScrollBar(const PaintedObject& object);
 void PaintTextBox(const PaintedObject& object);
 void PaintListBox(const PaintedObject& object);
 
+// ---- The primitives on int coordinates ------------------------------------------------------
+// The painters add offsets in int; these hold each coordinate to the 16-bit
+// range (ClampCoord) on the way into the primitive of the same name.
+
+void BevelBoxAt(int x1, int y1, int x2, int y2, ColourValue light, ColourValue fill, ColourValue dark);
+void BevelFrameAt(int x1, int y1, int x2, int y2, ColourValue light, ColourValue dark);
+void GlyphButtonAt(int x, int y, int size, int16_t glyph, ColourValue light, ColourValue fill,
+                   ColourValue glyphColour, ColourValue dark);
+void TextAt(int x, int y, const std::string& text, ColourValue foreground, ColourValue background);
+void TextInBoxAt(int x1, int y1, int x2, int y2, const std::string& text, int16_t align, ColourValue foreground,
+                 ColourValue background);
+
 // ---- Number rules ------------------------------------------------------------------------
 
 // A coordinate computed in int, held to the 16-bit range the kernel takes.

@@ -197,3 +197,28 @@ void DrawTextInBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::st
         p = next;
     }
 }
+
+// ---- The primitives on int coordinates -------------------------------------------------------
+
+void BevelBoxAt(int x1, int y1, int x2, int y2, ColourValue light, ColourValue fill, ColourValue dark) {
+    DrawBevelBox(ClampCoord(x1), ClampCoord(y1), ClampCoord(x2), ClampCoord(y2), light, fill, dark);
+}
+
+void BevelFrameAt(int x1, int y1, int x2, int y2, ColourValue light, ColourValue dark) {
+    DrawBevelFrame(ClampCoord(x1), ClampCoord(y1), ClampCoord(x2), ClampCoord(y2), light, dark);
+}
+
+void GlyphButtonAt(int x, int y, int size, int16_t glyph, ColourValue light, ColourValue fill,
+                   ColourValue glyphColour, ColourValue dark) {
+    DrawGlyphButton(ClampCoord(x), ClampCoord(y), ClampCoord(size), glyph, light, fill, glyphColour, dark);
+}
+
+void TextAt(int x, int y, const std::string& text, ColourValue foreground, ColourValue background) {
+    DrawTextAt(ClampCoord(x), ClampCoord(y), text, foreground, background);
+}
+
+void TextInBoxAt(int x1, int y1, int x2, int y2, const std::string& text, int16_t align, ColourValue foreground,
+                 ColourValue background) {
+    DrawTextInBox(ClampCoord(x1), ClampCoord(y1), ClampCoord(x2), ClampCoord(y2), text, align, foreground,
+                  background);
+}

@@ -12,27 +12,7 @@
 
 namespace {
 
-class ControlPaintTest : public PaintTest {
-protected:
-    uint8_t desktop[PROPERTY_RECORD_BYTES] = {};
-    uint8_t form[PROPERTY_RECORD_BYTES] = {};
-    uint8_t control[PROPERTY_RECORD_BYTES] = {};
-
-    // A control (handle 3) of the given type in a form, placed at (x, y) as
-    // a layout would place it, the screen behind it the background colour.
-    ObjectHandle Make(int16_t type, int16_t x, int16_t y, int16_t w, int16_t h, const std::string& caption = "") {
-        FillBox(0, 0, kWidth - 1, kHeight - 1, colours.background);
-        CreateObjectTables();
-        CreateForm(desktop, 1, 0, 0, 0, 0, "Main Form");
-        CreateForm(form, 1, 0, 0, kWidth - 1, kHeight - 1, "Form");
-        CreateControl(control, sizeof control, form, type, 1, 0, 0, w, h, caption);
-        SetProp(3, PR_ABSLEFT, x);
-        SetProp(3, PR_ABSTOP, y);
-        SetProp(3, PR_SHOWN, 1);
-        SetPropLong(3, PR_TEXTCOLOR, colours.text);
-        return 3;
-    }
-};
+class ControlPaintTest : public PaintTest {};
 
 TEST_P(ControlPaintTest, ButtonIsPressedWhileTheLeftButtonIsDownOverIt) {
     struct Case {
@@ -54,7 +34,7 @@ TEST_P(ControlPaintTest, ButtonIsPressedWhileTheLeftButtonIsDownOverIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ObjectHandle h = Make(OT_BUTTON, 100, 100, 80, 24, "OK");
+        const ObjectHandle h = PlaceControl(OT_BUTTON, 100, 100, 80, 24, "OK");
         SetProp(h, PR_STYLE, c.style);
         if (c.event != 0) SetProp(h, c.event, -1);
         PaintObject(h);
@@ -71,14 +51,14 @@ TEST_P(ControlPaintTest, ButtonIsPressedWhileTheLeftButtonIsDownOverIt) {
 
 TEST_P(ControlPaintTest, LabelWithAndWithoutItsFrame) {
     // Caption box (102, 152)-(158, 168): y = R(152.5) = 152.
-    ObjectHandle h = Make(OT_LABEL, 100, 150, 60, 20, " 7");
+    ObjectHandle h = PlaceControl(OT_LABEL, 100, 150, 60, 20, " 7");
     PaintObject(h);
     Expected framed = Background(90, 140, 80, 40);
     framed.Bevel(100, 150, 160, 170, colours.shadow, colours.face, colours.highlight);  // sunken by default
     framed.Text(102, 152, " 7", colours.text, colours.face);
     EXPECT_TRUE(Matches(framed));
 
-    h = Make(OT_LABEL, 100, 150, 60, 20, " 7");
+    h = PlaceControl(OT_LABEL, 100, 150, 60, 20, " 7");
     SetProp(h, PR_STYLE, CS_NOFRAME);
     PaintObject(h);
     Expected bare = Background(90, 140, 80, 40);
@@ -102,7 +82,7 @@ TEST_P(ControlPaintTest, CheckAndOptionBoxesShowTheirMarkOnlyWhenSet) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ObjectHandle h = Make(c.type, 100, 200, 100, 20, "Check");
+        const ObjectHandle h = PlaceControl(c.type, 100, 200, 100, 20, "Check");
         SetProp(h, PR_VALUE, c.value);
         SetProp(h, PR_STYLE, c.style);
         PaintObject(h);
@@ -150,7 +130,7 @@ TEST_P(ControlPaintTest, ScrollBarsClampTheirValueAndPlaceTheThumb) {
     for (const ScrollCase& c : cases) {
         SCOPED_TRACE(c.name);
         const int x = 100, y = 40;
-        const ObjectHandle h = Make(OT_SCROLLBAR, x, y, c.w, c.h);
+        const ObjectHandle h = PlaceControl(OT_SCROLLBAR, x, y, c.w, c.h);
         SetProp(h, PR_ORIENTATION, c.orientation);
         SetProp(h, PR_MIN, c.min);
         SetProp(h, PR_MAX, c.max);
@@ -179,7 +159,7 @@ TEST_P(ControlPaintTest, EmptyScrollRangeGivesAFlatThumbAtTheStart) {
     // corners and covers the row above and below its one edge row, which is
     // dark all along.
     const ColourValue L = colours.highlight, F = colours.face, D = colours.shadow, K = colours.text;
-    const ObjectHandle h = Make(OT_SCROLLBAR, 100, 40, 10, 100);
+    const ObjectHandle h = PlaceControl(OT_SCROLLBAR, 100, 40, 10, 100);
     SetProp(h, PR_ORIENTATION, 1);
     PaintObject(h);
     Expected want = Background(90, 30, 30, 120);
@@ -192,7 +172,7 @@ TEST_P(ControlPaintTest, EmptyScrollRangeGivesAFlatThumbAtTheStart) {
 }
 
 TEST_P(ControlPaintTest, UnknownOrientationDrawsNothingButStillClamps) {
-    const ObjectHandle h = Make(OT_SCROLLBAR, 100, 40, 10, 200);
+    const ObjectHandle h = PlaceControl(OT_SCROLLBAR, 100, 40, 10, 200);
     SetProp(h, PR_ORIENTATION, 3);
     SetProp(h, PR_MAX, 100);
     SetProp(h, PR_VALUE, 150);

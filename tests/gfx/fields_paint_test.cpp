@@ -24,11 +24,6 @@ std::string Padded(const std::string& text, size_t from, size_t count) {
 
 class FieldPaintTest : public PaintTest {
 protected:
-    uint8_t desktop[PROPERTY_RECORD_BYTES] = {};
-    uint8_t form[PROPERTY_RECORD_BYTES] = {};
-    uint8_t control[PROPERTY_RECORD_BYTES] = {};
-    XmsHandle store = 0;
-
     void SetUp() override {
         PaintTest::SetUp();
         XmsDetect();
@@ -43,19 +38,22 @@ protected:
         return s;
     }
 
-    // The box (handle 3) placed at (x, y) as a layout would place it, on a background screen.
+    // The box (handle 3) placed at (x, y), showing the store `lines`.
     ObjectHandle Make(int16_t type, int16_t x, int16_t y, int16_t w, int16_t h, XmsHandle lines) {
-        FillBox(0, 0, kWidth - 1, kHeight - 1, colours.background);
-        CreateObjectTables();
-        CreateForm(desktop, 1, 0, 0, 0, 0, "Main Form");
-        CreateForm(form, 1, 0, 0, kWidth - 1, kHeight - 1, "Form");
-        CreateControl(control, sizeof control, form, type, 1, 0, 0, w, h, "");
-        SetProp(3, PR_ABSLEFT, x);
-        SetProp(3, PR_ABSTOP, y);
-        SetProp(3, PR_SHOWN, 1);
-        SetPropLong(3, PR_TEXTCOLOR, colours.text);
-        SetProp(3, PR_LINESTORE, static_cast<int16_t>(lines));
-        return 3;
+        const ObjectHandle box = PlaceControl(type, x, y, w, h);
+        SetProp(box, PR_LINESTORE, static_cast<int16_t>(lines));
+        return box;
+    }
+
+    // A text box's built-in vertical bar at barX (the box's x + w - 10) along
+    // a box from y to y + h, in the global colours, its thumb's corners at
+    // thumbTop and thumbBottom.
+    void ExpectVerticalBar(Expected& want, int barX, int y, int h, int thumbTop, int thumbBottom) const {
+        const ColourValue L = colours.highlight, F = colours.face, D = colours.shadow;
+        want.Bevel(barX, y + 10, barX + 10, y + h - 20, D, D, L);
+        want.GlyphButton(barX, y, 10, GlyphArrowUp, L, F, 0, D);
+        want.GlyphButton(barX, y + h - 20, 10, GlyphArrowDown, L, F, 0, D);
+        want.Bevel(barX, thumbTop, barX + 9, thumbBottom, L, F, D);
     }
 
     // The rows of a text box at (x, y): `rows` rows of `chars` characters from column `left`.
@@ -97,10 +95,7 @@ TEST_P(FieldPaintTest, TextBoxWithBothBars) {
     ExpectRows(want, 20, 20, 11, 23, 0, 0, kLines);
     ExpectCursor(want, 22, 22, "T");
     // Vertical: r = 100 / 166, n = R(11 x 1.66 + 2) = R(20.26) = 20, p = 1.
-    want.Bevel(210, 30, 220, 200, D, D, L);
-    want.GlyphButton(210, 20, 10, GlyphArrowUp, L, F, 0, D);
-    want.GlyphButton(210, 200, 10, GlyphArrowDown, L, F, 0, D);
-    want.Bevel(210, 31, 219, 51, L, F, D);
+    ExpectVerticalBar(want, 210, 20, 200, 31, 51);
     // Horizontal: r = 100 / 166, n = R(22 x 1.66 + 2) = R(38.52) = 39, p = 1.
     want.Bevel(30, 210, 200, 220, D, D, L);
     want.GlyphButton(20, 210, 10, GlyphArrowLeft, L, F, 0, D);
@@ -114,12 +109,8 @@ TEST_P(FieldPaintTest, VerticalBarThumbForAHundredLines) {
     SetProp(h, PR_SCROLLBARS, 1);
     PaintObject(h);
     // rows 12, r = 100 / 166: n = R(12 x 1.66 + 2) = R(21.92) = 22.
-    const ColourValue L = colours.highlight, F = colours.face, D = colours.shadow;
     Expected want = Background(210, 15, 15, 210);
-    want.Bevel(210, 30, 220, 200, D, D, L);
-    want.GlyphButton(210, 20, 10, GlyphArrowUp, L, F, 0, D);
-    want.GlyphButton(210, 200, 10, GlyphArrowDown, L, F, 0, D);
-    want.Bevel(210, 31, 219, 53, L, F, D);
+    ExpectVerticalBar(want, 210, 20, 200, 31, 53);
     EXPECT_TRUE(Matches(want));
 }
 
@@ -161,15 +152,11 @@ TEST_P(FieldPaintTest, TextBoxThirtyFourHighHasNoTrackButAThumbInside) {
     const ObjectHandle h = Make(OT_TEXTBOX, 20, 300, 100, 34, MakeStore(20, 40, kLines));
     SetProp(h, PR_SCROLLBARS, 1);
     PaintObject(h);
-    const ColourValue L = colours.highlight, F = colours.face, D = colours.shadow;
     Expected want = Background(10, 290, 120, 55);
     want.Frame(20, 300, 109, 334, colours.shadow, colours.highlight);
     ExpectRows(want, 20, 300, 2, 11, 0, 0, kLines);
     ExpectCursor(want, 22, 302, "T");
-    want.Bevel(110, 310, 120, 314, D, D, L);
-    want.GlyphButton(110, 300, 10, GlyphArrowUp, L, F, 0, D);
-    want.GlyphButton(110, 314, 10, GlyphArrowDown, L, F, 0, D);
-    want.Bevel(110, 311, 119, 313, L, F, D);  // n = 2 at p = 1: the channel's inside
+    ExpectVerticalBar(want, 110, 300, 34, 311, 313);  // n = 2 at p = 1: the channel's inside
     EXPECT_TRUE(Matches(want));
 }
 

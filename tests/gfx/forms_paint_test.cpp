@@ -16,16 +16,12 @@ namespace {
 
 class FormPaintTest : public PaintTest {
 protected:
-    uint8_t desktop[PROPERTY_RECORD_BYTES] = {};
-    uint8_t form[PROPERTY_RECORD_BYTES] = {};
-    uint8_t control[PROPERTY_RECORD_BYTES] = {};
-
     // The desktop (handle 1, never painted here) and one form (handle 2) at (40, 60), 200 x 120.
     ObjectHandle MakeForm(int16_t style, int16_t state, const std::string& caption = "Form") {
         CreateObjectTables();
-        CreateForm(desktop, 1, 0, 0, 0, 0, "Main Form");
+        CreateForm(desktopRecord, 1, 0, 0, 0, 0, "Main Form");
         SetProp(1, PR_PAINTED, 1);
-        CreateForm(form, 1, 40, 60, 200, 120, caption);
+        CreateForm(formRecord, 1, 40, 60, 200, 120, caption);
         SetProp(2, PR_STYLE, style);
         SetProp(2, PR_WINSTATE, state);
         SetPropLong(2, PR_TEXTCOLOR, colours.text);
@@ -128,7 +124,7 @@ TEST_P(FormPaintTest, FocusInsideTheFormMakesItsTitleBarActive) {
         SCOPED_TRACE(c.name);
         FillBox(0, 0, kWidth - 1, kHeight - 1, colours.background);
         const ObjectHandle h = MakeForm(0, WS_NORMAL, "Active?");
-        CreateControl(control, sizeof control, form, OT_BUTTON, 1, 5, 5, 20, 20, "");
+        CreateControl(controlRecord, formRecord, OT_BUTTON, 1, 5, 5, 20, 20, "");
         FocusHandle = c.focus;
         PaintObject(h);
         Expected want = Background(30, 50, 230, 150);
@@ -165,7 +161,7 @@ TEST_P(FormPaintTest, PaintedFlagGatesEveryObject) {
 
     // A control not yet shown by a layout, an untyped object, a type past
     // the last, handle 0: nothing drawn, each one marked painted.
-    CreateControl(control, sizeof control, form, OT_BUTTON, 1, 5, 5, 20, 20, "");
+    CreateControl(controlRecord, formRecord, OT_BUTTON, 1, 5, 5, 20, 20, "");
     PaintObject(3);
     EXPECT_EQ(GetProp(3, PR_PAINTED), 1);
     for (int16_t type : {0, 9, -2}) {

@@ -191,6 +191,28 @@ protected:
         ColourFieldFace = colours.fieldFace;
     }
 
+    uint8_t desktopRecord[PROPERTY_RECORD_BYTES] = {};
+    uint8_t formRecord[PROPERTY_RECORD_BYTES] = {};
+    uint8_t controlRecord[PROPERTY_RECORD_BYTES] = {};
+
+    // On a background screen and fresh tables, the desktop (1), a form over
+    // the whole screen (2) and one control of it (3), placed at (x, y) as a
+    // layout would place it, shown, its text colour the test's.
+    ObjectHandle PlaceControl(int16_t type, int16_t x, int16_t y, int16_t w, int16_t h,
+                              const std::string& caption = "") {
+        FillBox(0, 0, kWidth - 1, kHeight - 1, colours.background);
+        CreateObjectTables();
+        CreateForm(desktopRecord, 1, 0, 0, 0, 0, "Main Form");
+        CreateForm(formRecord, 1, 0, 0, kWidth - 1, kHeight - 1, "Form");
+        CreateControl(controlRecord, formRecord, type, 1, 0, 0, w, h, caption);
+        const ObjectHandle control = 3;
+        SetProp(control, PR_ABSLEFT, x);
+        SetProp(control, PR_ABSTOP, y);
+        SetProp(control, PR_SHOWN, 1);
+        SetPropLong(control, PR_TEXTCOLOR, colours.text);
+        return control;
+    }
+
     Expected Background(int left, int top, int width, int height) const {
         return Expected(left, top, width, height, colours.background);
     }
