@@ -1,6 +1,7 @@
 // The toolkit's shared globals and the return to program-start state.
 #include "core/globals.h"
 #include "core/dispatch.h"
+#include "core/window.h"
 #include "core/objects.h"
 #include "core/forms.h"
 
@@ -41,4 +42,5 @@ void CoreReset() {
     ColourFieldFace = 0;
     ColourGlyph = 0;
     DispatchReset();
+    WindowReset();
 }
