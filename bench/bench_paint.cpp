@@ -68,3 +68,19 @@ BENCH_FIGURE("idle_walk_vs_memset",
                  EnterDemo();
                  return BenchPair{BenchLoop([] { PaintAllForms(); }), {ScreenMemset()}};
              });
+
+// What follows a drag: the list form moved (as the form section applies the
+// outline's distance) and the whole screen marked and painted again.
+BENCH_FIGURE("full_repaint_after_move_vs_memset",
+             "moving the list form by a pixel and the PaintAllForms after MarkForRepaint(1) that follows, on the "
+             "demonstration at 1280 x 1024 x 32 / memset of the screen",
+             [] {
+                 EnterDemo();
+                 return BenchPair{BenchLoop([] {
+                                      const ObjectHandle listForm = 2;
+                                      SetProp(listForm, PR_LEFT, static_cast<int16_t>(GetProp(listForm, PR_LEFT) ^ 1));
+                                      MarkForRepaint(1);
+                                      PaintAllForms();
+                                  }),
+                                  {ScreenMemset()}};
+             });
