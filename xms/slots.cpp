@@ -155,6 +155,21 @@ void SlotGatherRows(const FrameLayout& layout, FrameCursor& cursor, uint32_t add
     }
 }
 
+// The span's rows in runs of up to perMove, each handed over as the frame-
+// buffer address of its first row, its number of rows and its block offset.
+template <typename Run>
+void SlotForEachRun(const FrameLayout& layout, const SlotSpan& span, int32_t perMove, Run run) {
+    const uint32_t pitch = GetBytesPerLine();
+    uint32_t address = SlotFirstAddress(layout, span);
+    uint64_t blockOffset = span.blockOffset;
+    for (int32_t row = 0; row < span.clip.Height(); row += perMove) {
+        const int32_t n = std::min(perMove, span.clip.Height() - row);
+        run(address, n, blockOffset);
+        address += static_cast<uint32_t>(n) * pitch;
+        blockOffset += static_cast<uint64_t>(n) * span.stride;
+    }
+}
+
 // A run of n rows saved with one move; where the block ends within the run
 // the driver refuses it whole, and the rows inside the block go one by one.
 void SlotSaveRun(const uint8_t* rows, int32_t n, uint32_t rowBytes, XmsHandle handle, uint64_t blockOffset) {
@@ -165,18 +180,20 @@ void SlotSaveRun(const uint8_t* rows, int32_t n, uint32_t rowBytes, XmsHandle ha
         XmsMoveAt(SlotMoveRecord, XmsHostAddress(rows), blockOffset);
 }
 
-// A run of n rows restored into the buffer with one move; where the block
-// ends within the run the rows inside it come one by one, and the others
-// are taken from the screen, so that they are written back unchanged.
+// A run of n rows restored into the buffer with one move. A single row is
+// first gathered from the screen, so that a row the block cannot supply (its
+// move refused) is written back unchanged; where the block ends within a
+// longer run the rows inside it come one by one and the others are gathered.
 void SlotRestoreRun(const FrameLayout& layout, FrameCursor& cursor, uint32_t address, int32_t n, int32_t count,
                     uint8_t* rows, XmsHandle handle, uint64_t blockOffset) {
     const uint32_t rowBytes = static_cast<uint32_t>(count) * layout.bytes, pitch = GetBytesPerLine();
     XmsMovePrepare(SlotMoveRecord, static_cast<uint32_t>(n) * rowBytes, handle, 0);
-    if (XmsMoveAt(SlotMoveRecord, blockOffset, XmsHostAddress(rows))) return;
+    if (n == 1) SlotGatherRows(layout, cursor, address, 1, count, rows);
+    if (XmsMoveAt(SlotMoveRecord, blockOffset, XmsHostAddress(rows)) || n == 1) return;
     XmsMovePrepare(SlotMoveRecord, rowBytes, handle, 0);
     for (int32_t i = 0; i < n; ++i, rows += rowBytes, blockOffset += rowBytes, address += pitch) {
-        if (n > 1 && XmsMoveAt(SlotMoveRecord, blockOffset, XmsHostAddress(rows))) continue;
-        SlotGatherRows(layout, cursor, address, 1, count, rows);
+        if (!XmsMoveAt(SlotMoveRecord, blockOffset, XmsHostAddress(rows)))
+            SlotGatherRows(layout, cursor, address, 1, count, rows);
     }
 }
 
@@ -268,30 +285,17 @@ void CopyRectToXms(uint32_t pixelOffset, uint8_t* rowBuffer, int16_t x, int16_t 
         return;
     const int32_t count = span.clip.Width();
     const uint32_t rowBytes = static_cast<uint32_t>(count) * layout.bytes;
-    const int32_t perMove = SlotRowsPerMove(layout, span, rowBytes);
     FrameCursor cursor;
-    uint64_t blockOffset = span.blockOffset;
-    const uint32_t pitch = GetBytesPerLine();
-    uint32_t address = SlotFirstAddress(layout, span);
-    if (perMove > 1) {
-        for (int32_t row = 0; row < span.clip.Height(); row += perMove) {
-            const int32_t n = std::min(perMove, span.clip.Height() - row);
-            SlotGatherRows(layout, cursor, address, n, count, rowBuffer);
-            SlotSaveRun(rowBuffer, n, rowBytes, handle, blockOffset);
-            address += static_cast<uint32_t>(n) * pitch;
-            blockOffset += static_cast<uint64_t>(n) * rowBytes;
-        }
-        return;
-    }
-    XmsMovePrepare(SlotMoveRecord, rowBytes, 0, handle);
-    for (int32_t row = 0; row < span.clip.Height(); ++row, address += pitch, blockOffset += span.stride) {
-        const uint8_t* from = FrameWholeRow(cursor, address, rowBytes);
+    SlotForEachRun(layout, span, SlotRowsPerMove(layout, span, rowBytes), [&](uint32_t address, int32_t n,
+                                                                           uint64_t blockOffset) {
+        // A single row that lies in one window goes straight from there.
+        const uint8_t* from = n == 1 ? FrameWholeRow(cursor, address, rowBytes) : nullptr;
         if (from == nullptr) {
-            FrameCopyOut(cursor, address, layout.bytes, count, rowBuffer);
+            SlotGatherRows(layout, cursor, address, n, count, rowBuffer);
             from = rowBuffer;
         }
-        XmsMoveAt(SlotMoveRecord, XmsHostAddress(from), blockOffset);
-    }
+        SlotSaveRun(from, n, rowBytes, handle, blockOffset);
+    });
 }
 
 void CopyRectFromXms(uint32_t pixelOffset, uint8_t* rowBuffer, int16_t x, int16_t y,
@@ -308,32 +312,16 @@ void CopyRectFromXms(uint32_t pixelOffset, uint8_t* rowBuffer, int16_t x, int16_
     const auto key = static_cast<uint32_t>(GraphicsState.TransparentColour);
     const int32_t count = span.clip.Width();
     const uint32_t rowBytes = static_cast<uint32_t>(count) * layout.bytes;
-    const int32_t perMove = SlotRowsPerMove(layout, span, rowBytes);
     FrameCursor cursor;
-    uint64_t blockOffset = span.blockOffset;
-    const uint32_t pitch = GetBytesPerLine();
-    uint32_t address = SlotFirstAddress(layout, span);
-    if (perMove > 1) {
-        for (int32_t row = 0; row < span.clip.Height(); row += perMove) {
-            const int32_t n = std::min(perMove, span.clip.Height() - row);
-            SlotRestoreRun(layout, cursor, address, n, count, rowBuffer, handle, blockOffset);
-            SlotScatterRows(layout, cursor, address, n, count, rowBuffer, keyed, key);
-            address += static_cast<uint32_t>(n) * pitch;
-            blockOffset += static_cast<uint64_t>(n) * rowBytes;
-        }
-        return;
-    }
-    XmsMovePrepare(SlotMoveRecord, rowBytes, handle, 0);
-    for (int32_t row = 0; row < span.clip.Height(); ++row, address += pitch, blockOffset += span.stride) {
-        uint8_t* to = keyed ? nullptr : FrameWholeRow(cursor, address, rowBytes);
-        if (to != nullptr) {
+    SlotForEachRun(layout, span, SlotRowsPerMove(layout, span, rowBytes), [&](uint32_t address, int32_t n,
+                                                                           uint64_t blockOffset) {
+        // A single row without a key that lies in one window goes straight there.
+        if (uint8_t* to = n == 1 && !keyed ? FrameWholeRow(cursor, address, rowBytes) : nullptr) {
+            XmsMovePrepare(SlotMoveRecord, rowBytes, handle, 0);
             XmsMoveAt(SlotMoveRecord, blockOffset, XmsHostAddress(to));
-            continue;
+            return;
         }
-        // The buffer starts as the screen row, so a row the block cannot
-        // supply (its move refused) is written back unchanged.
-        FrameCopyOut(cursor, address, layout.bytes, count, rowBuffer);
-        XmsMoveAt(SlotMoveRecord, blockOffset, XmsHostAddress(rowBuffer));
-        SlotScatterRows(layout, cursor, address, 1, count, rowBuffer, keyed, key);
-    }
+        SlotRestoreRun(layout, cursor, address, n, count, rowBuffer, handle, blockOffset);
+        SlotScatterRows(layout, cursor, address, n, count, rowBuffer, keyed, key);
+    });
 }

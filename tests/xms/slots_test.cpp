@@ -484,43 +484,32 @@ TEST(Slots, HandleZeroMovesNothingButRecordsKeyZero) {
     EXPECT_TRUE(PageShows(screen, before));
 }
 
+// A 1 KB block: two rows of 400 bytes fit whole, or 128 of 300 rows of 8
+// bytes, which move in runs; the run that crosses the block's end is
+// refused whole by the driver, and its rows inside still go one by one.
 TEST(Slots, BlockTooSmallMovesOnlyTheRowsInside) {
-    Screen screen = EnterMode(FORMAT_32);
-    XmsHandle handle = MarkedBlock(1000);  // 1 KB: rows of 400 bytes, two fit whole
-    FillPage(screen, 15);
-    std::vector<uint8_t> block = BlockCopy(handle, 1024);
-    ModelSave(block, PageCopy(screen), screen, 20, 20, 99, 9);
-    SaveSlotRect(20, 20, 119, 29, handle);
-    EXPECT_EQ(BlockCopy(handle, 1024), block);
-    for (bool transparent : {false, true}) {
-        SCOPED_TRACE(transparent);
-        SetTransparentColour(transparent ? 0x00ABCDEF : -1);
-        FillPage(screen, 16);
-        std::vector<uint8_t> page = PageCopy(screen);
-        ModelRestore(page, block, screen, 20, 20, 99, 9);
-        RestoreSlotRect(20, 20, handle);
-        EXPECT_TRUE(PageShows(screen, page));
-    }
-}
-
-// The same for short rows, which move in runs: the run that crosses the
-// block's end is refused whole by the driver, and its rows inside go one by one.
-TEST(Slots, BlockTooSmallForShortRowsMovesOnlyTheRowsInside) {
-    Screen screen = EnterMode(FORMAT_32);
-    XmsHandle handle = MarkedBlock(1000);  // 1 KB: 128 of the 300 rows of 8 bytes
-    FillPage(screen, 15);
-    std::vector<uint8_t> block = BlockCopy(handle, 1024);
-    ModelSave(block, PageCopy(screen), screen, 20, 20, 1, 299);
-    SaveSlotRect(20, 20, 21, 319, handle);
-    EXPECT_EQ(BlockCopy(handle, 1024), block);
-    for (bool transparent : {false, true}) {
-        SCOPED_TRACE(transparent);
-        SetTransparentColour(transparent ? 0x00ABCDEF : -1);
-        FillPage(screen, 16);
-        std::vector<uint8_t> page = PageCopy(screen);
-        ModelRestore(page, block, screen, 20, 20, 1, 299);
-        RestoreSlotRect(20, 20, handle);
-        EXPECT_TRUE(PageShows(screen, page));
+    struct Case {
+        const char* what;
+        int ex, ey;
+    };
+    for (const Case& c : {Case{"long rows", 99, 9}, Case{"short rows", 1, 299}}) {
+        SCOPED_TRACE(c.what);
+        Screen screen = EnterMode(FORMAT_32);
+        XmsHandle handle = MarkedBlock(1000);
+        FillPage(screen, 15);
+        std::vector<uint8_t> block = BlockCopy(handle, 1024);
+        ModelSave(block, PageCopy(screen), screen, 20, 20, c.ex, c.ey);
+        SaveSlotRect(20, 20, static_cast<int16_t>(20 + c.ex), static_cast<int16_t>(20 + c.ey), handle);
+        EXPECT_EQ(BlockCopy(handle, 1024), block);
+        for (bool transparent : {false, true}) {
+            SCOPED_TRACE(transparent);
+            SetTransparentColour(transparent ? 0x00ABCDEF : -1);
+            FillPage(screen, 16);
+            std::vector<uint8_t> page = PageCopy(screen);
+            ModelRestore(page, block, screen, 20, 20, c.ex, c.ey);
+            RestoreSlotRect(20, 20, handle);
+            EXPECT_TRUE(PageShows(screen, page));
+        }
     }
 }
 
