@@ -137,6 +137,12 @@ uint8_t BitmapDacComponent(uint8_t v) {
 int16_t SaveScreenBitmap(std::string& name) {
     if (name.empty()) return -1;
     BitmapApplyName(name);
+    // No file can have a zero byte in its name: opening the name would write
+    // the bitmap under the part before it.
+    if (name.find('\0') != std::string::npos) {
+        errno = EINVAL;
+        return 0;
+    }
 
     const PixelFormatCode format = GetPixelFormatCode();
     const bool indexed = format == PIXEL_FORMAT_8;

@@ -33,7 +33,8 @@ uint8_t BitmapDacComponent(uint8_t v);
 // caller's string as well; a name with a dot is used as it stands. An
 // existing file is written over and cut to the bitmap's length.
 // Returns -1 when the bitmap was written whole (or the name was empty), 0
-// when the file could not be created or written; errno then tells why, the
+// when the file could not be created or written (EINVAL for a name holding
+// a zero byte, which no file can have); errno then tells why, the
 // screen is untouched, and a file that was opened is closed (holding what
 // was written before the failure).
 int16_t SaveScreenBitmap(std::string& name);

@@ -370,6 +370,7 @@ TEST_F(BitmapTest, AFileThatCannotBeWrittenIsReportedAndTheScreenStays) {
         {PathOf("missing/Screen.JPG"), ENOENT},  // no such directory
         {PathOf("folder.bmp"), EISDIR},          // a directory by that name
         {PathOf("full.bmp"), ENOSPC},            // a full disk: the device that always is
+        {PathOf("Scr") + '\0' + "een.JPG", EINVAL},  // no file has a zero byte in its name
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -380,6 +381,7 @@ TEST_F(BitmapTest, AFileThatCannotBeWrittenIsReportedAndTheScreenStays) {
         EXPECT_EQ(std::vector<uint8_t>(MachineVideoMemory(), MachineVideoMemory() + before.size()), before);
     }
     EXPECT_FALSE(FileExists(PathOf("missing")));
+    EXPECT_FALSE(FileExists(PathOf("Scr")));
 }
 
 }  // namespace
