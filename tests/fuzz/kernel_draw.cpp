@@ -13,88 +13,27 @@
 #include <vector>
 
 #include "fuzz/fuzz.h"
+#include "fuzz/fuzz_screen.h"
 #include "kernel/kernel.h"
-#include "platform/machine.h"
-#include "platform/platform.h"
-#include "support/test_reset.h"
 
 namespace {
 
-constexpr uint16_t kMode = 0x120;
-constexpr int kBits[] = {8, 15, 16, 24, 32};
-constexpr uint16_t kPresets[][2] = {{320, 200}, {320, 240}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}};
 // Buffers the target makes for a caller: larger images go through the
 // dynamic-array forms with too short an array, which must do nothing.
 constexpr uint64_t kBufferLimit = 4u << 20;
-constexpr uint32_t kGuardBytes = 65536;
 
-struct Screen {
-    int width, height, bytes;
-    uint32_t pitch;
-    bool formatMatchesMode;  // false once the format was changed under the mode
-};
-
-Screen screen;
-std::vector<uint8_t> shadow;  // video memory and guard as they must be
 std::vector<uint8_t> blendTable(BLEND_TABLE_BYTES);
-
-uint8_t* Video() { return MachineVideoMemory(); }
-size_t VideoBytes() { return MachineVideoMemoryBytes() + kGuardBytes; }
-
-uint32_t RowStart(int row) { return static_cast<uint32_t>(row) * screen.pitch; }
-uint32_t ColumnByte(int x) { return static_cast<uint32_t>(x) * static_cast<uint32_t>(screen.bytes); }
-
-// Everything outside the clip rectangle of the active page is as it was;
-// the shadow then takes the clip rectangle's new bytes.
-void CheckOnlyClipChanged() {
-    const GraphicsRecord& g = GraphicsState;
-    if (!screen.formatMatchesMode) return;
-    const uint8_t* video = Video();
-    size_t at = 0;
-    const auto same = [&](size_t end) {
-        if (end > at) FUZZ_CHECK(std::memcmp(video + at, shadow.data() + at, end - at) == 0);
-    };
-    if (g.ClipLeft < g.ClipRight) {
-        for (int y = g.ClipTop; y < g.ClipBottom; ++y) {
-            const size_t start = RowStart(y + g.OriginY) + ColumnByte(g.ClipLeft);
-            const size_t end = RowStart(y + g.OriginY) + ColumnByte(g.ClipRight);
-            same(start);
-            std::memcpy(shadow.data() + start, video + start, end - start);
-            at = end;
-        }
-    }
-    same(VideoBytes());
-}
-
-int16_t X(FuzzBytes& in) { return in.Coordinate(static_cast<int16_t>(screen.width)); }
-int16_t Y(FuzzBytes& in) { return in.Coordinate(static_cast<int16_t>(screen.height)); }
-
-ColourValue Colour(FuzzBytes& in) {
-    switch (in.Byte() % 4) {
-        case 0: return COLOUR_NONE;
-        case 1: return static_cast<ColourValue>(in.Byte()) * 0x010101;
-        default: return static_cast<ColourValue>(in.Dword());
-    }
-}
+FuzzScreen& screen = fuzzScreen;
 
 // Bytes of the pixel at screen (x, y) of the active page.
 const uint8_t* ScreenPixel(int x, int y) {
-    return Video() + RowStart(y + GraphicsState.OriginY) + ColumnByte(x);
+    return FuzzVideo() + FuzzRowStart(y + GraphicsState.OriginY) + FuzzColumnByte(x);
 }
 
 bool OnScreen(int x, int y) { return x >= 0 && y >= 0 && x < screen.width && y < screen.height; }
 
-// Bytes that repeat every 256, made by doubling copies: buffers of megabytes
-// are made for every input, and a loop per byte would be most of the run.
-std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
-    std::vector<uint8_t> bytes(size);
-    for (size_t i = 0; i < size && i < 256; ++i) bytes[i] = static_cast<uint8_t>(i * 37 + seed);
-    for (size_t done = 256; done < size; done *= 2) std::memcpy(bytes.data() + done, bytes.data(), std::min(done, size - done));
-    return bytes;
-}
-
 void CaptureImage(FuzzBytes& in) {
-    const int16_t x1 = X(in), y1 = Y(in), x2 = X(in), y2 = Y(in);
+    const int16_t x1 = FuzzX(in), y1 = FuzzY(in), x2 = FuzzX(in), y2 = FuzzY(in);
     const int left = std::min(x1, x2), top = std::min(y1, y2);
     const uint64_t width = static_cast<uint64_t>(std::abs(x2 - x1)) + 1, height = static_cast<uint64_t>(std::abs(y2 - y1)) + 1;
     const uint64_t size = IMAGE_HEADER_BYTES + width * height * static_cast<uint64_t>(screen.bytes);
@@ -105,7 +44,7 @@ void CaptureImage(FuzzBytes& in) {
         FUZZ_CHECK(tooShort == before);
         return;
     }
-    std::vector<uint8_t> buffer = Pattern(static_cast<size_t>(size), 3);
+    std::vector<uint8_t> buffer = FuzzPattern(static_cast<size_t>(size), 3);
     const std::vector<uint8_t> before = buffer;
     GetImage(x1, y1, x2, y2, buffer.data());
     if (!screen.formatMatchesMode || in.Byte() < 128) return;
@@ -132,11 +71,11 @@ void CaptureImage(FuzzBytes& in) {
 }
 
 void DrawImage(FuzzBytes& in) {
-    const int16_t x = X(in), y = Y(in);
+    const int16_t x = FuzzX(in), y = FuzzY(in);
     const uint16_t widthMinusOne = static_cast<uint16_t>(in.Byte() < 200 ? in.Byte() % 80 : in.Word());
     const uint16_t heightMinusOne = static_cast<uint16_t>(in.Byte() < 200 ? in.Byte() % 80 : in.Word());
     const uint64_t size = IMAGE_HEADER_BYTES + (widthMinusOne + 1ull) * (heightMinusOne + 1ull) * screen.bytes;
-    std::vector<uint8_t> buffer = Pattern(size > kBufferLimit ? in.Below(4096) + IMAGE_HEADER_BYTES : size, in.Byte());
+    std::vector<uint8_t> buffer = FuzzPattern(size > kBufferLimit ? in.Below(4096) + IMAGE_HEADER_BYTES : size, in.Byte());
     WriteLe16(buffer.data(), 0, widthMinusOne);
     WriteLe16(buffer.data(), 2, heightMinusOne);
     if (size > kBufferLimit || in.Byte() < 64) {
@@ -147,9 +86,9 @@ void DrawImage(FuzzBytes& in) {
 }
 
 void Row(FuzzBytes& in, bool put) {
-    const int16_t y = Y(in), x1 = X(in), x2 = X(in);
+    const int16_t y = FuzzY(in), x1 = FuzzX(in), x2 = FuzzX(in);
     const size_t size = (static_cast<size_t>(std::abs(x2 - x1)) + 1) * screen.bytes;
-    std::vector<uint8_t> buffer = Pattern(size, in.Byte());
+    std::vector<uint8_t> buffer = FuzzPattern(size, in.Byte());
     if (put) return PutRow(y, x1, x2, buffer.data());
     const std::vector<uint8_t> before = buffer;
     GetRow(y, x1, x2, buffer.data());
@@ -165,33 +104,33 @@ void Row(FuzzBytes& in, bool put) {
 void Convert(FuzzBytes& in) {
     const int16_t count = in.Byte() < 200 ? static_cast<int16_t>(in.Byte() - 16) : in.Int16();
     const size_t pixels = count > 0 ? static_cast<size_t>(count) : 0;
-    const std::vector<uint8_t> table = Pattern(1024, 9), nibbleTable = Pattern(64, 11);
+    const std::vector<uint8_t> table = FuzzPattern(1024, 9), nibbleTable = FuzzPattern(64, 11);
     switch (in.Byte() % 3) {
         case 0: {
             std::vector<uint8_t> out(pixels * screen.bytes);
-            const std::vector<uint8_t> source = Pattern(pixels * 3, 1);
+            const std::vector<uint8_t> source = FuzzPattern(pixels * 3, 1);
             ConvertRgbRow(out.data(), source.data(), count);
             break;
         }
         case 1: {
             std::vector<uint8_t> out(pixels * screen.bytes);
-            const std::vector<uint8_t> source = Pattern(pixels, 2);
+            const std::vector<uint8_t> source = FuzzPattern(pixels, 2);
             ConvertIndexedRow(table.data(), out.data(), source.data(), count);
             break;
         }
         default: {
             std::vector<uint8_t> out(pixels / 2 * 2 * screen.bytes);
-            const std::vector<uint8_t> source = Pattern(pixels / 2, 4);
+            const std::vector<uint8_t> source = FuzzPattern(pixels / 2, 4);
             ConvertNibbleRow(nibbleTable.data(), out.data(), source.data(), count);
             break;
         }
     }
 }
 
-std::vector<uint8_t> FuzzImage(FuzzBytes& in) {
+std::vector<uint8_t> AnyImage(FuzzBytes& in) {
     const uint16_t w = static_cast<uint16_t>(in.Byte() < 220 ? in.Byte() % 40 : in.Word() % 2048);
     const uint16_t h = static_cast<uint16_t>(in.Byte() < 220 ? in.Byte() % 40 : in.Word() % 2048);
-    std::vector<uint8_t> image = Pattern(IMAGE_HEADER_BYTES + (w + 1ull) * (h + 1ull) * screen.bytes, in.Byte());
+    std::vector<uint8_t> image = FuzzPattern(IMAGE_HEADER_BYTES + (w + 1ull) * (h + 1ull) * screen.bytes, in.Byte());
     WriteLe16(image.data(), 0, w);
     WriteLe16(image.data(), 2, h);
     return image;
@@ -199,87 +138,51 @@ std::vector<uint8_t> FuzzImage(FuzzBytes& in) {
 
 // B is read as an image of A's size, whatever its own header says.
 void Blend(FuzzBytes& in) {
-    std::vector<uint8_t> a = FuzzImage(in);
-    std::vector<uint8_t> b = Pattern(a.size(), in.Byte());
+    std::vector<uint8_t> a = AnyImage(in);
+    std::vector<uint8_t> b = FuzzPattern(a.size(), in.Byte());
     WriteLe32(b.data(), 0, in.Dword());
     BlendImages(in.Int16(), a.data(), b.data());
 }
 
 void Text(FuzzBytes& in) {
     std::string text = in.Text(in.Byte() % 24);
-    const int16_t x = X(in), y = Y(in);
-    const ColourValue ink = Colour(in), paper = Colour(in);
+    const int16_t x = FuzzX(in), y = FuzzY(in);
+    const ColourValue ink = FuzzColour(in), paper = FuzzColour(in);
     if (in.Byte() & 1) return PrintText(x, y, text, ink, paper);
     text.push_back('\0');
     DrawText(x, y, reinterpret_cast<const uint8_t*>(text.data()), ink, paper);
-}
-
-void EnterMode(FuzzBytes& in) {
-    const int bits = kBits[in.Below(5)];
-    screen.bytes = bits == 8 ? 1 : bits <= 16 ? 2 : bits == 24 ? 3 : 4;
-    if (in.Byte() < 248) {
-        screen.width = 1 + in.Below(96);
-        screen.height = 1 + in.Below(64);
-    } else {
-        const uint16_t* preset = kPresets[in.Below(6)];
-        screen.width = preset[0];
-        screen.height = preset[1];
-    }
-    const uint32_t padding = in.Byte() < 128 ? 0 : in.Below(64);
-    screen.pitch = ColumnByte(screen.width) + padding;
-    screen.formatMatchesMode = true;
-    const uint64_t pageBytes = static_cast<uint64_t>(screen.pitch) * screen.height;
-
-    MachineConfig config = TestMachineConfig();
-    config.windowGranularityKb = static_cast<uint16_t>(1u << in.Below(7));
-    config.videoMemoryBytes = static_cast<uint32_t>(pageBytes * (1 + in.Below(3)) + in.Below(65536));
-    MachineMode mode = MachineMakeMode(kMode, static_cast<uint16_t>(screen.width), static_cast<uint16_t>(screen.height),
-                                       static_cast<uint8_t>(bits));
-    mode.bytesPerScanLine = static_cast<uint16_t>(screen.pitch);
-    config.modes = {mode};
-    TestReset(config);
-    QueryControllerInfo();
-    uint8_t info[VBE_BLOCK_BYTES] = {};
-    VbeModeInfo(kMode, info);
-    VbeSetMode(kMode);
-    KernelEnterMode(info, {.windowAtStart = true, .keepWindowShift = false});
-    SetPixelFormat(static_cast<PixelFormatCode>(bits == 8 ? 0 : bits == 15 ? 1 : bits == 16 ? 2 : bits == 32 ? 3 : 4));
-    SelectFont(1);
-    // Video memory starts with every byte known, so a write anywhere shows.
-    shadow = Pattern(VideoBytes(), 17);
-    std::memcpy(Video(), shadow.data(), shadow.size());
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzBytes in{data, size};
-    EnterMode(in);
+    FuzzEnterMode(in);
     for (int step = 0; step < 32 && !in.Empty(); ++step) {
         const uint8_t op = in.Byte();
         switch (op % 24) {
-            case 0: SetClipRect(X(in), Y(in), X(in), Y(in)); break;
-            case 1: SetTransparentColour(Colour(in)); break;
+            case 0: FuzzClip(in); break;
+            case 1: SetTransparentColour(FuzzColour(in)); break;
             case 2: SetTranslucency(in.Byte() < 128 ? 0 : in.Int16()); break;
             case 3: SetActivePage(in.Int16() % 4); break;
             case 4: SetBlendTable(in.Byte() & 1 ? blendTable.data() : nullptr); break;
             case 5: SelectFont(in.Int16() % 4); break;
-            case 6: PutPixel(X(in), Y(in), Colour(in)); break;
+            case 6: PutPixel(FuzzX(in), FuzzY(in), FuzzColour(in)); break;
             case 7: {
-                const int16_t x = X(in), y = Y(in);
+                const int16_t x = FuzzX(in), y = FuzzY(in);
                 const GraphicsRecord& g = GraphicsState;
                 const bool inside = x >= g.ClipLeft && x < g.ClipRight && y >= g.ClipTop && y < g.ClipBottom;
                 const ColourValue pixel = GetPixel(x, y);
                 if (!inside) FUZZ_CHECK(pixel == -1);
                 break;
             }
-            case 8: DrawHLine(Y(in), X(in), X(in), Colour(in)); break;
-            case 9: DrawLine(X(in), Y(in), X(in), Y(in), Colour(in), in.Word()); break;
-            case 10: DrawBox(X(in), Y(in), X(in), Y(in), Colour(in)); break;
-            case 11: FillBox(X(in), Y(in), X(in), Y(in), Colour(in)); break;
-            case 12: DrawCircle(X(in), Y(in), in.Coordinate(64), Colour(in)); break;
-            case 13: FillCircle(X(in), Y(in), in.Coordinate(64), Colour(in)); break;
-            case 14: ClearClipArea(Colour(in)); break;
+            case 8: DrawHLine(FuzzY(in), FuzzX(in), FuzzX(in), FuzzColour(in)); break;
+            case 9: DrawLine(FuzzX(in), FuzzY(in), FuzzX(in), FuzzY(in), FuzzColour(in), in.Word()); break;
+            case 10: DrawBox(FuzzX(in), FuzzY(in), FuzzX(in), FuzzY(in), FuzzColour(in)); break;
+            case 11: FillBox(FuzzX(in), FuzzY(in), FuzzX(in), FuzzY(in), FuzzColour(in)); break;
+            case 12: DrawCircle(FuzzX(in), FuzzY(in), in.Coordinate(64), FuzzColour(in)); break;
+            case 13: FillCircle(FuzzX(in), FuzzY(in), in.Coordinate(64), FuzzColour(in)); break;
+            case 14: ClearClipArea(FuzzColour(in)); break;
             case 15: CaptureImage(in); break;
             case 16: case 17: DrawImage(in); break;
             case 18: Row(in, false); break;
@@ -298,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
                 break;
         }
-        CheckOnlyClipChanged();
+        FuzzCheckOnlyClipChanged();
     }
     return 0;
 }
