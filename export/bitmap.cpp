@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "guest/layout.h"
@@ -112,13 +113,12 @@ void BitmapRow16(uint8_t* out, const uint8_t* in, int32_t count) {
     }
 }
 
-// The fourth byte of a 32-bit pixel is dropped.
+// The fourth byte of a 32-bit pixel is dropped. Each pixel is stored as a
+// whole word whose fourth byte the next pixel overwrites; the last one is
+// stored byte by byte, so nothing is written past its three bytes.
 void BitmapRow32(uint8_t* out, const uint8_t* in, int32_t count) {
-    for (int32_t i = 0; i < count; ++i, in += 4, out += 3) {
-        out[0] = in[0];
-        out[1] = in[1];
-        out[2] = in[2];
-    }
+    for (int32_t i = 0; i + 1 < count; ++i, in += 4, out += 3) std::memcpy(out, in, 4);
+    if (count > 0) std::memcpy(out, in, 3);
 }
 
 }  // namespace
