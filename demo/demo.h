@@ -2,20 +2,27 @@
 //
 // The entry asks for a screen resolution on the text screen, builds a desktop
 // and four demonstration forms (a list box with its scroll bar and label, a
-// text box, four check boxes, four option boxes) and, once the graphics
-// start-up and event loop are in, runs them until Escape.
+// text box, four check boxes, four option boxes), sets the graphics mode and
+// runs the event loop until Escape or the desktop's close button.
 //
-//   main -> DemoRun: DemoStartUp -> (graphics start-up) -> BuildDemoObjects -> (line stores, event loop)
+//   main -> DemoRun: DemoStartUp -> DemoGraphicsStartUp -> BuildDemoObjects -> DemoCreateLineStores
+//                    -> DemoMainLoop (DemoPass ... ) -> RestoreTextMode
 //
 // The program owns one property record per object, zero until creation, and
 // reads and writes them directly by offset (core's Record... helpers).
 //
-// Builds on: core, platform (the console). State: the seventeen records below.
+// Builds on: core (objects, dispatch, input), gfx (the painting walk), svga
+// (mode set and text mode), pointer, xms and memo (the line stores), export
+// (the screenshot), platform (the console). State: the seventeen records and
+// the loop's snapshot below.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "core/objects.h"
 
 // ---- The program's property records ---------------------------------------------------
 // One size per type, each at least what the toolkit touches for that type.
@@ -63,16 +70,48 @@ void DemoStartUp();
 // into the scroll bar, list box and text box records.
 void BuildDemoObjects();
 
-// ---- Line stores, main loop -------------------------------------------------------------
+// ---- Graphics start-up, line stores, main loop --------------------------------------------
 
+// The snapshot of input the event loop keeps, this pass and the last.
+extern int16_t InputX, LastX;
+extern int16_t InputY, LastY;
+extern int16_t InputButtons, LastButtons;
+extern int16_t InputScan, LastScan;
+// The text of the last key pressed; a single zero byte once a pass ran without one.
+extern std::string KeyText;
+// The object that receives this pass's events.
+extern ObjectHandle EventTarget;
+
+// F5, on the focused desktop, writes the screen to this file.
+inline constexpr int16_t DEMO_SCREENSHOT_SCAN = 63;
+inline constexpr const char* DEMO_SCREENSHOT_NAME = "Screen.JPG";
+
+// The mode of the menu's size at 32 bits (the program ends there when there
+// is none), extended memory, the pointer, and the outline loops the form
+// section drags and resizes with.
+void DemoGraphicsStartUp();
 // The list box's store (25 lines of 7 characters: line 0 blank, then "1Line"
 // to "22Line") and the text box's (200 empty lines of 100), their handles
 // written to PR_LINESTORE.
 void DemoCreateLineStores();
+// The program's reactions after the dispatch: the scroll bar sets the label
+// and the list box's columns, F5 on the desktop writes the screenshot.
+// False when the desktop was closed: the program is to end.
+bool DemoPassHook();
+// One pass: poll, hit test, post, dispatch, hook, paint what is marked (the
+// pointer hidden around it only then), clear the events. False when the
+// program is to end: the desktop closed, or Escape the key text.
+bool DemoPass();
+// Before the first pass: it counts as marked, since it draws everything.
+void DemoLoopBegin();
+// DemoLoopBegin, then passes until one says to end.
+void DemoMainLoop();
+// The loop's snapshot back to program start, for tests.
+void DemoLoopReset();
 
 // ---- Entry ---------------------------------------------------------------------------------
 
-// The whole program, as main runs it: start-up, then the construction (the
-// graphics start-up, line stores and event loop take their places around it).
-// Returns the exit status; a choice outside the menu never returns.
+// The whole program, as main runs it. Returns the exit status (0, back on
+// the text screen); a choice outside the menu, or a mode that cannot be set,
+// ends the program before.
 int DemoRun();

@@ -1,9 +1,31 @@
 // Graphics start-up, line stores, the event loop and its pass hook.
+#include <cerrno>
+#include <cstring>
+#include <iostream>
 #include <string>
 
+#include "core/dispatch.h"
+#include "core/forms.h"
+#include "core/globals.h"
+#include "core/hierarchy.h"
+#include "core/input.h"
 #include "core/objects.h"
+#include "core/window.h"
 #include "demo/demo.h"
+#include "export/export.h"
+#include "gfx/outline.h"
+#include "gfx/paint.h"
 #include "memo/memo.h"
+#include "pointer/pointer.h"
+#include "svga/svga.h"
+#include "xms/xms.h"
+
+int16_t InputX = 0, LastX = 0;
+int16_t InputY = 0, LastY = 0;
+int16_t InputButtons = 0, LastButtons = 0;
+int16_t InputScan = 0, LastScan = 0;
+std::string KeyText;
+ObjectHandle EventTarget = 0;
 
 namespace {
 
@@ -13,7 +35,39 @@ constexpr int16_t LIST_STORE_ITEMS = 22;  // "1Line" to "22Line"; lines 23 and 2
 constexpr int16_t TEXT_STORE_LINES = 200;
 constexpr int16_t TEXT_STORE_WIDTH = 100;
 
+ObjectHandle HandleOf(const uint8_t* record, size_t sizeBytes) { return RecordGetProp(record, sizeBytes, PR_HANDLE); }
+
+template <size_t N>
+ObjectHandle HandleOf(const uint8_t (&record)[N]) {
+    return HandleOf(record, N);
+}
+
+// F5 on the focused desktop. A file that cannot be written leaves the screen
+// and everything else as they are; the person learns of it on the terminal
+// the program was started from, the one place besides the screen it speaks.
+void DemoSaveScreenshot() {
+    std::string name = DEMO_SCREENSHOT_NAME;
+    if (SaveScreenBitmap(name) == 0) {
+        std::cerr << "vesademo: the screenshot " << name << " was not written: " << std::strerror(errno) << std::endl;
+    }
+}
+
 }  // namespace
+
+// ---- Start-up ----------------------------------------------------------------------------
+
+void DemoGraphicsStartUp() {
+    ColourDepth = 32;
+    SetGraphicsMode(ScreenWidth, ScreenHeight, ColourDepth);
+    // Without a driver the extended-memory calls run on the program's own
+    // small store, which holds both line stores with room to spare.
+    XmsDetect();
+    ShowCursor();
+    // Dragging and resizing follow the mouse in the outline loops, which
+    // draw and so live above the dispatcher that starts them.
+    FormMoveTracker = TrackFormMove;
+    FormResizeTracker = TrackFormResize;
+}
 
 void DemoCreateLineStores() {
     const XmsHandle list = LineStoreCreate(LIST_STORE_LINES, LIST_STORE_WIDTH);
@@ -28,4 +82,62 @@ void DemoCreateLineStores() {
 
     const XmsHandle text = LineStoreCreate(TEXT_STORE_LINES, TEXT_STORE_WIDTH);
     RecordSetProp(TextBoxRecord, PR_LINESTORE, static_cast<int16_t>(text));
+}
+
+// ---- The event loop ------------------------------------------------------------------------
+
+bool DemoPassHook() {
+    if (RecordGetProp(ScrollBarRecord, PR_EVCHANGE) != 0) {
+        const int16_t v = RecordGetProp(ScrollBarRecord, PR_VALUE);
+        CaptionOf(HandleOf(LabelRecord)) = (v >= 0 ? " " : "") + std::to_string(v);
+        RecordSetProp(ListBoxRecord, PR_COLUMNS, v);
+        MarkForRepaint(HandleOf(LabelRecord));
+        MarkForRepaint(HandleOf(ListBoxRecord));
+    }
+    if (RecordGetProp(DesktopRecord, PR_EVCLOSE) != 0) return false;
+    if (RecordGetProp(DesktopRecord, PR_EVKEYDOWN) != 0 && InputScan == DEMO_SCREENSHOT_SCAN) DemoSaveScreenshot();
+    return true;
+}
+
+bool DemoPass() {
+    PollInput(InputX, LastX, InputY, LastY, InputButtons, LastButtons, InputScan, LastScan);
+    EventTarget = HitTest(InputX, InputY);
+    PostInputEvents(EventTarget, InputX, LastX, InputY, LastY, InputButtons, LastButtons, InputScan, LastScan,
+                    KeyText);
+    DispatchEvents(EventTarget, InputX, InputY, KeyText);
+    if (!DemoPassHook()) return false;
+
+    // A button redrawn by its flag alone leaves RepaintPending clear, yet it
+    // lies under the pointer that pressed it: painting it with the pointer
+    // drawn would leave the pointer's saved background stale. So the pointer
+    // also goes while the pass's target waits to be painted.
+    const bool underPointer = EventTarget != 0 && GetProp(EventTarget, PR_PAINTED) == 0;
+    const bool hide = RepaintPending != 0 || underPointer;
+    if (hide) HideCursor();
+    PaintAllForms();
+    if (hide) ShowCursor();
+    RepaintPending = 0;
+
+    ClearEventFlags();
+    return KeyText != KEY_ESCAPE;
+}
+
+void DemoLoopBegin() {
+    // Every object is new and unpainted, so the first pass draws the whole
+    // screen over the pointer shown at start-up: it counts as marked, and
+    // the pointer is taken off and put back around it.
+    RepaintPending = 1;
+}
+
+void DemoMainLoop() {
+    DemoLoopBegin();
+    while (DemoPass()) {
+    }
+}
+
+void DemoLoopReset() {
+    InputX = LastX = InputY = LastY = 0;
+    InputButtons = LastButtons = InputScan = LastScan = 0;
+    KeyText.clear();
+    EventTarget = 0;
 }

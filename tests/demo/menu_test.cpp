@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -62,6 +63,19 @@ const Line kLines[] = {
     {"", 0, 0},  // input ends before any line
 };
 
+// The program run with the line typed at the menu; past the menu it runs its
+// event loop, which a script ends after a few passes.
+ChildResult RunAtMenu(const std::string& program, const char* input) {
+    // One file per test process: the tests run side by side.
+    const std::string script = ::testing::TempDir() + "menu_quit_script_" + std::to_string(getpid()) + ".txt";
+    std::ofstream(script, std::ios::trunc) << "wait 2\nquit\n";
+    setenv("VESADEMO_SCRIPT", script.c_str(), 1);
+    ChildResult run = RunChildProcess(program, input);
+    unsetenv("VESADEMO_SCRIPT");
+    std::remove(script.c_str());
+    return run;
+}
+
 std::string Printable(const char* text) {
     std::string out;
     for (const char* p = text; *p; ++p) {
@@ -77,7 +91,7 @@ TEST(MenuProgram, PrintsTheMenuAndEndsQuietlyForEveryLine) {
     ASSERT_EQ(access(kProgram.c_str(), X_OK), 0) << kProgram << " is not built";
     for (const Line& line : kLines) {
         SCOPED_TRACE(Printable(line.input));
-        const ChildResult run = RunChildProcess(kProgram, line.input);
+        const ChildResult run = RunAtMenu(kProgram, line.input);
         ASSERT_TRUE(run.started);
         EXPECT_FALSE(run.timedOut);
         EXPECT_TRUE(run.exited);
@@ -88,27 +102,35 @@ TEST(MenuProgram, PrintsTheMenuAndEndsQuietlyForEveryLine) {
     }
 }
 
-// The line the program's entry leaves on standard error when run by the probe:
-// a valid choice sets the screen and builds all seventeen objects; any other
-// line ends the program inside the menu, with nothing built and the video BIOS
-// never called.
+// The line the program's entry leaves on standard error when run by the probe,
+// up to the count of video BIOS calls: a valid choice sets the screen and
+// builds all seventeen objects; any other line ends the program inside the
+// menu, with nothing built.
 std::string EntryReport(const Line& line) {
-    if (line.width == 0) return "exit: screen 0 0, desktop 0 0, objects 0, forms, video calls 0\n";
+    if (line.width == 0) return "exit: screen 0 0, desktop 0 0, objects 0, forms, video calls ";
     const std::string size = std::to_string(line.width) + " " + std::to_string(line.height);
-    return "exit: screen " + size + ", desktop " + size + ", objects 17, forms 1 2 6 8 13, video calls 0\n";
+    return "exit: screen " + size + ", desktop " + size + ", objects 17, forms 1 2 6 8 13, video calls ";
 }
 
 TEST(MenuProgram, EntryTakesTheChoiceTableOrEndsBeforeBuildingAnything) {
     ASSERT_EQ(access(DEMO_PROBE_PATH, X_OK), 0) << DEMO_PROBE_PATH << " is not built";
     for (const Line& line : kLines) {
         SCOPED_TRACE(Printable(line.input));
-        const ChildResult run = RunChildProcess(DEMO_PROBE_PATH, line.input);
+        const ChildResult run = RunAtMenu(DEMO_PROBE_PATH, line.input);
         ASSERT_TRUE(run.started);
         EXPECT_FALSE(run.timedOut);
         EXPECT_TRUE(run.exited);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.out, kMenu);
-        EXPECT_EQ(run.err, EntryReport(line));
+        const std::string report = EntryReport(line);
+        ASSERT_EQ(run.err.substr(0, report.size()), report);
+        // The graphics mode is set only after a valid choice, and then the video BIOS is called.
+        const int videoCalls = std::atoi(run.err.c_str() + report.size());
+        if (line.width == 0) {
+            EXPECT_EQ(videoCalls, 0);
+        } else {
+            EXPECT_GT(videoCalls, 0);
+        }
     }
 }
 

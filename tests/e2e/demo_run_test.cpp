@@ -1,0 +1,317 @@
+// The demonstration through its real loop: what a person's presses and keys
+// do to the screen and the records, pass by pass.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "tests/e2e/demo_run.h"
+
+namespace {
+
+using Handles = std::vector<ObjectHandle>;
+
+std::vector<ObjectHandle> FormListPrefix() {
+    std::vector<ObjectHandle> list;
+    for (ObjectHandle f : FormList) {
+        if (f == 0) break;
+        list.push_back(f);
+    }
+    return list;
+}
+
+// ---- Start-up and idle passes ------------------------------------------------------------
+
+TEST_F(DemoRunTest, TheFirstPassActivatesTheDesktopAndDrawsEverythingAroundThePointer) {
+    EXPECT_EQ(ActiveForm, 1);
+    EXPECT_EQ(FocusHandle, 0);
+    EXPECT_TRUE(running);
+    for (ObjectHandle h = 1; h <= 17; ++h) EXPECT_EQ(GetProp(h, PR_PAINTED), 1) << "object " << h;
+    EXPECT_EQ(CursorDrawn, 1);
+    // The pointer went up over the text screen's black, over a form and
+    // over no object at all (the screen's corner); what it covers now must
+    // be what was painted there, so moving it away shows that.
+    for (int at : {150, 0}) {
+        SCOPED_TRACE("pointer at " + std::to_string(at));
+        Start(at, at);
+        MoveTo(600, 400);
+        Pass();
+        const std::vector<uint32_t> uncovered = Region(at, at, CURSOR_SIZE, CURSOR_SIZE);
+        MarkForRepaint(1);
+        Pass();
+        EXPECT_EQ(uncovered, Region(at, at, CURSOR_SIZE, CURSOR_SIZE));
+    }
+}
+
+// Nothing marked: nothing drawn, and the pointer neither taken off nor put
+// back (a pixel of its image changed by hand stays as it is).
+TEST_F(DemoRunTest, APassWithNothingMarkedLeavesTheScreenAlone) {
+    SetVideoPixel(CursorAtX, CursorAtY, 0x123456);
+    const std::vector<uint32_t> before = Region(0, 0, 640, 480);
+    Pass(5);
+    EXPECT_TRUE(Region(0, 0, 640, 480) == before);
+    EXPECT_EQ(ScreenPixel(CursorAtX, CursorAtY), 0x123456u);
+}
+
+// ---- Focus and activation -----------------------------------------------------------------
+
+TEST_F(DemoRunTest, APressOnACheckBoxOfAnInactiveFormActivatesAndRaisesItAndTheClickTogglesIt) {
+    ASSERT_EQ(TitleColour(kCheckForm), kInactiveTitle);
+    // Where the option form's title bar lies over the check form.
+    ASSERT_EQ(ScreenPixel(100, 89), kInactiveTitle);
+    MoveTo(60, 88);  // check box 1, left of the option form above it, below its indicator
+    Pass();
+    Press();
+    Pass();
+    EXPECT_EQ(FocusHandle, kCheckBox1);
+    EXPECT_EQ(ActiveForm, kCheckForm);
+    EXPECT_EQ(FormListPrefix(), (Handles{1, 2, 6, 13, 8}));
+    EXPECT_EQ(TitleColour(kCheckForm), kActiveTitle);
+    // Raised: check box 1's face now covers the option form's title bar.
+    EXPECT_EQ(ScreenPixel(100, 89), 0x808080u);
+    EXPECT_FALSE(ShowsMark(kCheckBox1));
+
+    Release();
+    Pass();
+    EXPECT_EQ(GetProp(kCheckBox1, PR_VALUE), -1);
+    MoveTo(600, 400);
+    Pass();
+    EXPECT_TRUE(ShowsMark(kCheckBox1));
+    EXPECT_FALSE(ShowsMark(kCheckBox1 + 1));
+}
+
+// The focus moves to the desktop, but the check form stays the active one:
+// no activation changes, and so no form is repainted.
+TEST_F(DemoRunTest, APressOnTheDesktopFocusesItAndKeepsTheActiveForm) {
+    Click(60, 88);
+    Click(600, 400);
+    EXPECT_EQ(FocusHandle, kDesktop);
+    EXPECT_EQ(ActiveForm, kCheckForm);
+    EXPECT_EQ(FormListPrefix(), (Handles{1, 2, 6, 13, 8}));
+    EXPECT_EQ(TitleColour(kCheckForm), kActiveTitle);
+}
+
+// A button is redrawn on release by its flag alone, with RepaintPending
+// clear; the pointer that released it lies over it all the same.
+TEST_F(DemoRunTest, AButtonRedrawnUnderThePointerLeavesNoStalePatchBehind) {
+    static uint8_t buttonRecord[PROPERTY_RECORD_BYTES];
+    CreateControl(buttonRecord, CheckFormRecord, OT_BUTTON, 1, 110, 100, 80, 30, "OK");
+    const ObjectHandle button = RecordGetProp(buttonRecord, PR_HANDLE);
+    Click(60, 88);  // the check form to the front; the button is laid out and drawn
+    Click(170, 180);
+    ASSERT_EQ(FocusHandle, button);
+    MoveTo(600, 400);
+    Pass();
+    const std::vector<uint32_t> shown = Region(160, 170, 40, 40);
+    MarkForRepaint(1);
+    Pass();
+    EXPECT_EQ(shown, Region(160, 170, 40, 40));
+}
+
+TEST_F(DemoRunTest, ASecondPressOnTheFocusedObjectRepaintsNothing) {
+    MoveTo(250, 150);  // the option form, off its boxes
+    Pass();
+    Press();
+    Pass();
+    Release();
+    Pass();
+    ASSERT_EQ(FocusHandle, kOptionForm);
+    SetVideoPixel(CursorAtX, CursorAtY, 0x123456);
+    const std::vector<uint32_t> before = Region(0, 0, 640, 480);
+    Press();
+    Pass();
+    Release();
+    Pass();
+    EXPECT_TRUE(Region(0, 0, 640, 480) == before);
+}
+
+// ---- Keys -------------------------------------------------------------------------------------
+
+TEST_F(DemoRunTest, EscapeEndsTheLoopOnlyAfterAPress) {
+    Key(kScanEscape, 0x1B);
+    EXPECT_TRUE(running) << "nothing has the focus: the key is drained and lost";
+    Click(600, 400);
+    KeyDown(kScanEscape, 0x1B);
+    Pass();
+    EXPECT_FALSE(running);
+}
+
+TEST_F(DemoRunTest, AHeldKeyTypesOnceAtOnceThenRepeatsAfterHalfASecondOncePerClockTick) {
+    Click(40, 56);  // the text box's first line, left of the forms above it
+    ASSERT_EQ(FocusHandle, kTextBox);
+    KeyDown(kScanA, 'a');
+    Pass();
+    EXPECT_EQ(Line(kTextBox, 1), "a");
+    for (int pass = 0; pass < 40; ++pass) {
+        AdvanceSeconds(0.01);
+        Pass();
+    }
+    EXPECT_EQ(Line(kTextBox, 1), "a") << "no repeat within half a second";
+    AdvanceSeconds(0.2);
+    for (int tick = 1; tick <= 3; ++tick) {
+        Pass(4);
+        EXPECT_EQ(Line(kTextBox, 1), std::string(1 + tick, 'a')) << "tick " << tick;
+        AdvanceSeconds(0.055);
+    }
+    KeyUp(kScanA);
+    AdvanceSeconds(0.2);
+    Pass(3);
+    EXPECT_EQ(Line(kTextBox, 1), "aaaa");
+    EXPECT_EQ(GetProp(kTextBox, PR_CURSORCOL), 5);
+}
+
+TEST_F(DemoRunTest, TheListBoxCursorFollowsClicksAndKeys) {
+    Click(20, 60);  // item 2, in the part of the list box no other form covers
+    EXPECT_EQ(GetProp(kListBox, PR_SELECTED), 2);
+    Key(kScanDown);
+    Key(kScanDown);
+    EXPECT_EQ(GetProp(kListBox, PR_SELECTED), 4);
+    EXPECT_EQ(ActiveForm, kListForm);
+}
+
+// ---- The scroll bar and the pass hook -------------------------------------------------------
+
+TEST_F(DemoRunTest, TheScrollBarSetsTheListColumnsAndTheLabel) {
+    Click(20, 60);  // the list form to the front
+    MoveTo(227, 31 + 100);
+    Pass();
+    Press();
+    Pass(3);  // the press, then held on the track: R(5.49) = 5
+    EXPECT_EQ(GetProp(kScrollBar, PR_VALUE), 5);
+    EXPECT_EQ(CaptionTable[kLabel], " 5");
+    EXPECT_EQ(GetProp(kListBox, PR_COLUMNS), 5);
+    EXPECT_EQ(GetProp(kLabel, PR_PAINTED), 1);
+
+    MoveTo(227, 31 + 195);  // the down arrow, held: one step a pass up to 10
+    Pass(20);
+    EXPECT_EQ(GetProp(kScrollBar, PR_VALUE), 10);
+    EXPECT_EQ(CaptionTable[kLabel], " 10");
+    EXPECT_EQ(GetProp(kListBox, PR_COLUMNS), 10);
+    Release();
+    Pass();
+}
+
+TEST_F(DemoRunTest, TheLabelShowsNegativeValuesWithAMinusSign) {
+    RecordSetProp(ScrollBarRecord, PR_VALUE, -3);
+    RecordSetProp(ScrollBarRecord, PR_EVCHANGE, -1);
+    EXPECT_TRUE(DemoPassHook());
+    EXPECT_EQ(CaptionTable[kLabel], "-3");
+    EXPECT_EQ(RecordGetProp(ListBoxRecord, PR_COLUMNS), -3);
+}
+
+TEST_F(DemoRunTest, AClickOnTheDesktopsCloseButtonEndsTheProgram) {
+    Click(60, 88);
+    ASSERT_TRUE(running);
+    Click(630, 10);
+    EXPECT_FALSE(running);
+}
+
+TEST_F(DemoRunTest, DraggingATitleBarMovesTheFormAndRepaintsTheScreen) {
+    RunScript("move 100 15\npress left\nwait 2\nmove 115 18\nwait 2\nmove 130 20\nwait 2\nrelease left\nwait 2\n");
+    EXPECT_EQ(GetProp(kListForm, PR_LEFT), 40);
+    EXPECT_EQ(GetProp(kListForm, PR_TOP), 15);
+    EXPECT_EQ(FormListPrefix().back(), kListForm);
+    EXPECT_EQ(TitleColour(kListForm), kActiveTitle);
+    // Where the form stood before and no longer stands, the desktop shows again.
+    EXPECT_EQ(ScreenPixel(12, 100), 0u);
+}
+
+// ---- F5 --------------------------------------------------------------------------------------------
+
+class ScreenshotRunTest : public DemoRunTest {
+protected:
+    std::string dir;
+    char* before = nullptr;
+
+    void SetUp() override {
+        DemoRunTest::SetUp();
+        char pattern[] = "/tmp/demo_shot_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        before = getcwd(nullptr, 0);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
+    void TearDown() override {
+        EXPECT_EQ(chdir(before), 0);
+        std::free(before);
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+
+    static std::vector<uint8_t> ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static bool Exists(const std::string& path) {
+        struct stat info {};
+        return stat(path.c_str(), &info) == 0;
+    }
+};
+
+TEST_F(ScreenshotRunTest, F5WritesTheScreenOnlyWhenTheDesktopHasTheFocus) {
+    Click(60, 88);
+    Key(kScanF5);
+    EXPECT_FALSE(Exists("Screen.JPG")) << "a check box has the focus";
+
+    Click(600, 400);
+    MoveTo(330, 250);
+    Pass();
+    KeyDown(kScanF5);
+    Pass();
+    KeyUp(kScanF5);
+    const std::vector<uint8_t> file = ReadFile("Screen.JPG");
+    ASSERT_EQ(file.size(), 54u + 640 * 3 * 480);
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[1], 'M');
+    // Every pixel as the screen shows it, the pointer included, bottom row first.
+    size_t differing = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const uint8_t* p = file.data() + 54 + (479 - y) * 1920 + x * 3;
+            const uint32_t pixel = p[0] | p[1] << 8 | p[2] << 16;
+            differing += pixel != (ScreenPixel(x, y) & 0xFFFFFF);
+        }
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_NE(ScreenPixel(331, 251), 0u) << "the pointer is on the screen and in the file";
+    EXPECT_TRUE(running);
+}
+
+TEST_F(ScreenshotRunTest, AScreenshotThatCannotBeWrittenIsSaidOnTheTerminalAndTheProgramGoesOn) {
+    ASSERT_EQ(mkdir("Screen.JPG", 0755), 0);  // a directory where the file should go
+    Click(600, 400);
+    const std::vector<uint32_t> before = Region(0, 0, 640, 480);
+    ::testing::internal::CaptureStderr();
+    KeyDown(kScanF5);
+    Pass();
+    KeyUp(kScanF5);
+    Pass();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "vesademo: the screenshot Screen.JPG was not written: Is a directory\n");
+    EXPECT_TRUE(Region(0, 0, 640, 480) == before);
+    EXPECT_TRUE(running);
+    Click(60, 88);
+    EXPECT_EQ(GetProp(kCheckBox1, PR_VALUE), -1) << "the program still reacts";
+}
+
+// ---- Without an extended-memory driver --------------------------------------------------------
+
+TEST_F(DemoRunTest, WithoutAnExtendedMemoryDriverTheScreenIsTheSame) {
+    Click(40, 56);
+    Key(kScanA, 'a');
+    Click(20, 60);
+    const std::vector<uint32_t> withDriver = Region(0, 0, 640, 480);
+    config.xmsPresent = false;
+    Start();
+    Click(40, 56);
+    Key(kScanA, 'a');
+    Click(20, 60);
+    EXPECT_EQ(Line(kListBox, 3), "3Line");
+    EXPECT_EQ(Line(kTextBox, 1), "a");
+    EXPECT_EQ(MachineXmsHandlesInUse(), 0) << "the stores live in the program's own memory";
+    EXPECT_TRUE(Region(0, 0, 640, 480) == withDriver);
+}
+
+}  // namespace

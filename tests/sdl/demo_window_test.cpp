@@ -1,0 +1,224 @@
+// The demonstration program itself in a real window: vesademo on a virtual
+// X server, the menu answered on its standard input, real X input through
+// xdotool, and the window read back from X screenshots at the pixels the
+// program's rules fix: title bar colours, the check mark, glyphs of the
+// BIOS font in the text and list boxes, the screenshot file F5 writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+
+#include "platform/platform.h"
+#include "sdl/x_session.h"
+
+using namespace xsession;
+
+namespace {
+
+#ifdef VESADEMO_PATH
+const char* const DEMO = VESADEMO_PATH;
+#else
+const char* const DEMO = nullptr;
+#endif
+
+constexpr int kWidth = 640, kHeight = 480;
+constexpr uint32_t kActiveTitle = 0x0000FF, kFace = 0x808080, kInk = 0x000000;
+
+std::string ArtifactPath(const std::string& name) {
+    std::string dir = std::string(TOOLKIT_BINARY_DIR) + "/tests/sdl-artifacts";
+    std::filesystem::create_directories(dir);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return dir + "/" + info->name() + "-" + name;
+}
+
+class DemoWindow : public ::testing::Test {
+protected:
+    XServer server;
+    Program demo;
+    std::string windowId;
+    std::filesystem::path dir;
+    int left = 0, top = 0, scale = 1;  // where the picture sits in the window
+    int windowX = 0, windowY = 0;      // the window on the X screen
+    Image shot;
+
+    void SetUp() override {
+        if (DEMO == nullptr) GTEST_SKIP() << "the SDL window host is not built (no SDL2 development files)";
+        char pattern[] = "/tmp/demo_window_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        ASSERT_TRUE(server.Start(1024, 768, ArtifactPath("xvfb.log"))) << "Xvfb did not start";
+    }
+    void TearDown() override {
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+
+    std::vector<std::string> XEnvironment() const { return EnvironmentWith({"DISPLAY=" + server.Display()}); }
+
+    ToolResult Xdo(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        ToolResult result = RunTool(args, XEnvironment());
+        EXPECT_TRUE(result.finished && result.status == 0) << "xdotool " << args[1] << " failed";
+        return result;
+    }
+
+    // The program started in dir with the menu's answer on its standard input.
+    void StartDemo(const std::string& choice) {
+        std::ofstream(dir / "menu.txt") << choice;
+        const std::string command = "cd '" + dir.string() + "' && exec '" + DEMO + "' < menu.txt";
+        const std::vector<std::string> env = EnvironmentWith({"DISPLAY=" + server.Display(), "WAYLAND_DISPLAY",
+                                                              "SDL_VIDEODRIVER",
+                                                              "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+        ASSERT_TRUE(demo.Start({"sh", "-c", command}, env, ArtifactPath("demo.err")));
+        ASSERT_TRUE(demo.WaitFor("5) 1280x1024", Millis(10000))) << "no menu:\n" << demo.All();
+        auto deadline = Clock::now() + Millis(10000);
+        while (Clock::now() < deadline) {
+            ToolResult found = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^vesademo"}, XEnvironment());
+            if (found.finished && found.status == 0 && !found.out.empty()) {
+                windowId = found.out.substr(0, found.out.find('\n'));
+                break;
+            }
+            std::this_thread::sleep_for(Millis(50));
+        }
+        ASSERT_FALSE(windowId.empty()) << "no window appeared";
+        Xdo({"windowfocus", windowId});
+        int width = 0, height = 0;
+        std::istringstream lines(Xdo({"getwindowgeometry", "--shell", windowId}).out);
+        for (std::string line; std::getline(lines, line);) {
+            std::sscanf(line.c_str(), "X=%d", &windowX);
+            std::sscanf(line.c_str(), "Y=%d", &windowY);
+            std::sscanf(line.c_str(), "WIDTH=%d", &width);
+            std::sscanf(line.c_str(), "HEIGHT=%d", &height);
+        }
+        scale = std::max(1, std::min(width / kWidth, height / kHeight));
+        left = (width - kWidth * scale) / 2;
+        top = (height - kHeight * scale) / 2;
+    }
+
+    bool WindowVisible() {
+        ToolResult found = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^vesademo"}, XEnvironment());
+        return found.finished && found.status == 0 && !found.out.empty();
+    }
+
+    // The screen pixel (x, y) of the program as the window shows it in the last shot.
+    uint32_t At(int x, int y) const { return shot.At(windowX + left + x * scale, windowY + top + y * scale); }
+
+    // Window-relative coordinates of screen pixel (x, y).
+    std::vector<std::string> Where(int x, int y) const {
+        return {std::to_string(left + x * scale + scale / 2), std::to_string(top + y * scale + scale / 2)};
+    }
+
+    void MoveTo(int x, int y) {
+        std::vector<std::string> args = {"mousemove", "--window", windowId};
+        for (const std::string& a : Where(x, y)) args.push_back(a);
+        Xdo(args);
+    }
+
+    // Press and release a moment apart, so that passes see each.
+    void Click(int x, int y) {
+        MoveTo(x, y);
+        Xdo({"mousedown", "1", "sleep", "0.15", "mouseup", "1", "sleep", "0.15"});
+    }
+    void Key(const std::string& name) { Xdo({"keydown", name, "sleep", "0.15", "keyup", name, "sleep", "0.15"}); }
+
+    // Takes shots until the condition holds on one (a present comes within a
+    // frame or two); on failure leaves the last shot beside the build.
+    bool WaitForPicture(const std::string& what, const std::function<bool()>& condition) {
+        auto deadline = Clock::now() + Millis(8000);
+        while (Clock::now() < deadline) {
+            ToolResult r = RunTool({"xwd", "-root", "-silent"}, XEnvironment());
+            if (r.finished && r.status == 0 && ParseXwd(r.out, shot) && condition()) return true;
+            std::this_thread::sleep_for(Millis(100));
+        }
+        const std::string path = ArtifactPath(what + ".ppm");
+        if (shot.width > 0) WritePpm(path, shot, windowX + left, windowY + top, kWidth * scale, kHeight * scale);
+        ADD_FAILURE() << "the window never showed " << what << " (the window as seen: " << path << ")";
+        return false;
+    }
+
+    // A character cell of the 8 x 16 BIOS font at (x, y): ink where the glyph has a pixel, paper elsewhere.
+    bool ShowsGlyph(int x, int y, char c, uint32_t ink, uint32_t paper) const {
+        const uint8_t* glyph = BiosFontTable(0x06) + 16 * static_cast<uint8_t>(c);
+        for (int row = 0; row < 16; ++row) {
+            for (int column = 0; column < 8; ++column) {
+                const bool set = (glyph[row] & (0x80 >> column)) != 0;
+                if (At(x + column, y + row) != (set ? ink : paper)) return false;
+            }
+        }
+        return true;
+    }
+    bool ShowsText(int x, int y, const std::string& text, uint32_t ink, uint32_t paper) const {
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (!ShowsGlyph(x + 8 * static_cast<int>(i), y, text[i], ink, paper)) return false;
+        }
+        return true;
+    }
+};
+
+TEST_F(DemoWindow, APersonClicksTypesScrollsTakesAScreenshotAndLeavesWithEscape) {
+    StartDemo("2\n");
+    ASSERT_TRUE(WaitForPicture("the four forms", [&] {
+        return ShowsText(70 + 3, 70 + 3, "Option", kInk, 0x3C3C3C);  // the top form's caption, inactive
+    }));
+
+    // Check box 1 of the inactive check form: raised, active, and checked.
+    Click(60, 88);
+    EXPECT_TRUE(WaitForPicture("the check form active", [&] { return At(52, 60) == kActiveTitle; }));
+    EXPECT_TRUE(WaitForPicture("the check mark", [&] {
+        for (int y = 75; y < 84; ++y) {
+            for (int x = 57; x < 66; ++x) {
+                if (At(x, y) == kInk) return true;
+            }
+        }
+        return false;
+    }));
+
+    // The text box, left of the forms above it: the text form comes to the front, over the check box.
+    Click(40, 56);
+    Xdo({"type", "--delay", "150", "abc"});
+    MoveTo(600, 400);  // the pointer off the text
+    EXPECT_TRUE(WaitForPicture("typed text", [&] { return ShowsText(35, 53, "abc", kInk, kFace); }));
+    EXPECT_TRUE(WaitForPicture("the text form active", [&] { return At(32, 40) == kActiveTitle; }));
+
+    // The list form to the front, then its scroll bar's down arrow held: ten item columns.
+    Click(20, 60);
+    MoveTo(227, 226);
+    Xdo({"mousedown", "1", "sleep", "0.8", "mouseup", "1", "sleep", "0.15"});
+    EXPECT_TRUE(WaitForPicture("ten list columns", [&] {
+        return ShowsText(15, 33, "1Line", kInk, kFace) && ShowsText(71, 33, "2Line", kInk, kFace) &&
+               ShowsText(127, 33, "3Line", kInk, kFace);
+    }));
+    EXPECT_TRUE(WaitForPicture("the label", [&] { return ShowsText(14, 238, " 10", kInk, kFace); }));
+
+    // F5 on the desktop: Screen.JPG beside the program, the screen as the window shows it.
+    Click(600, 400);
+    Key("F5");
+    const std::filesystem::path file = dir / "Screen.JPG";
+    auto deadline = Clock::now() + Millis(5000);
+    while (Clock::now() < deadline && !(std::filesystem::exists(file) && std::filesystem::file_size(file) == 921654))
+        std::this_thread::sleep_for(Millis(50));
+    ASSERT_TRUE(std::filesystem::exists(file));
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> bitmap((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bitmap.size(), 921654u);
+    EXPECT_TRUE(WaitForPicture("the screen written to Screen.JPG", [&] {
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const uint8_t* p = bitmap.data() + 54 + (kHeight - 1 - y) * kWidth * 3 + x * 3;
+                if (At(x, y) != (uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0])) return false;
+            }
+        }
+        return true;
+    }));
+
+    // Escape ends the program: back on the text screen (the window goes), status 0.
+    Key("Escape");
+    int status = -1;
+    ASSERT_TRUE(demo.Exit(status, Millis(5000))) << "the program did not end";
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(WindowVisible());
+}
+
+}  // namespace
