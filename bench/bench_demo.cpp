@@ -1,0 +1,98 @@
+// The demonstration at 1280 x 1024 x 32: an idle pass of its event loop
+// against filling the screen's bytes once, and the F5 screenshot against
+// writing as many bytes to a file in the same directory.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/ratio.h"
+#include "core/globals.h"
+#include "demo/demo.h"
+#include "export/export.h"
+#include "kernel/kernel.h"
+#include "mouse/mouse.h"
+#include "platform/machine.h"
+#include "pointer/pointer.h"
+#include "svga/svga.h"
+#include "xms/xms.h"
+
+namespace {
+
+constexpr int WIDTH = 1280;
+constexpr int HEIGHT = 1024;
+constexpr size_t SCREEN_BYTES = size_t{WIDTH} * HEIGHT * 4;
+constexpr size_t BITMAP_BYTES = 54 + size_t{WIDTH} * 3 * HEIGHT;
+
+// Every module at program start on a fresh machine whose clock moves only
+// with the program's reads, so an idle loop never waits on the host.
+void FreshMachine() {
+    MachineConfig config;
+    config.manualClock = true;
+    MachineReset(config);
+    KernelReset();
+    MouseResetState();
+    CursorResetState();
+    SvgaResetState();
+    XmsResetState();
+    SlotResetState();
+    CoreReset();
+}
+
+// A directory of the bench's own for the files both sides write.
+std::string BenchDirectory() {
+    static const std::string dir = [] {
+        char pattern[] = "/tmp/toolkit_bench_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        return std::string(made ? made : "/tmp");
+    }();
+    return dir;
+}
+
+}  // namespace
+
+BENCH_FIGURE("pass_idle_vs_memset",
+             "one main-loop pass of the demonstration with no input and nothing marked, 1280 x 1024 x 32 / memset "
+             "of the screen's bytes",
+             [] {
+                 FreshMachine();
+                 DemoLoopReset();
+                 DemoSetUpToolkit();
+                 DemoSetResolution(5);
+                 DemoGraphicsStartUp();
+                 BuildDemoObjects();
+                 DemoCreateLineStores();
+                 DemoLoopBegin();
+                 DemoPass();  // the first pass paints everything; the rest have nothing to do
+                 uint8_t* screen = MachineVideoMemory();
+                 return BenchPair{BenchLoop([] { DemoPass(); }),
+                                  {BenchLoop([screen] { std::memset(screen, 0x5A, SCREEN_BYTES); })}};
+             });
+
+BENCH_FIGURE("screenshot_1280x1024x32_vs_write",
+             "SaveScreenBitmap of a 1280 x 1024 x 32 screen / one write of as many bytes to a file in the same "
+             "directory",
+             [] {
+                 FreshMachine();
+                 int16_t width = WIDTH, height = HEIGHT, bits = 32;
+                 SetGraphicsMode(width, height, bits);
+                 uint8_t* memory = MachineVideoMemory();
+                 for (size_t i = 0; i < SCREEN_BYTES; ++i) memory[i] = static_cast<uint8_t>(i * 131 >> 3);
+                 const std::string shot = BenchDirectory() + "/shot.bmp";
+                 const std::string plain = BenchDirectory() + "/plain.bin";
+                 auto bytes = std::make_shared<std::vector<uint8_t>>(BITMAP_BYTES, 0x5A);
+                 return BenchPair{BenchLoop([shot] {
+                                      std::string name = shot;
+                                      SaveScreenBitmap(name);
+                                  }),
+                                  {BenchLoop([plain, bytes] {
+                                      const int fd = open(plain.c_str(), O_WRONLY | O_CREAT, 0666);
+                                      if (fd < 0) return;
+                                      if (write(fd, bytes->data(), bytes->size()) < 0) std::abort();
+                                      close(fd);
+                                  })}};
+             });
