@@ -170,10 +170,10 @@ int16_t SaveScreenBitmap(std::string& name) {
     std::vector<uint8_t> screenRow(static_cast<size_t>(width) * BMP_MAX_SCREEN_BYTES_PER_PIXEL, 0);
     std::vector<uint8_t> fileRow(rowBytes, 0);
     for (int32_t y = height - 1; failure == 0 && width > 0 && y >= 0; --y) {
-        uint8_t* rowIn = indexed ? fileRow.data() : screenRow.data();
-        GetRow(static_cast<int16_t>(y), 0, static_cast<int16_t>(width - 1), rowIn);
+        const uint8_t* rowIn = screenRow.data();
+        GetRow(static_cast<int16_t>(y), 0, static_cast<int16_t>(width - 1), screenRow.data());
         switch (format) {
-            case PIXEL_FORMAT_8: break;
+            case PIXEL_FORMAT_8: std::copy_n(rowIn, static_cast<size_t>(width), fileRow.data()); break;
             case PIXEL_FORMAT_15: BitmapRow15(fileRow.data(), rowIn, width); break;
             case PIXEL_FORMAT_16: BitmapRow16(fileRow.data(), rowIn, width); break;
             case PIXEL_FORMAT_24: std::copy_n(rowIn, static_cast<size_t>(width) * 3, fileRow.data()); break;
