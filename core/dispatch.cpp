@@ -2,6 +2,7 @@
 // the choice of section by type.
 #include "core/dispatch.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/forms.h"
@@ -78,6 +79,67 @@ bool DispatchTakeKey(ObjectHandle target) {
 void DispatchReset() {
     KeyPressTime = 0;
     KeyRepeatTime = 0;
+}
+
+// ---- The cursor of text and list boxes ----------------------------------------------------
+
+BoxCursor DispatchReadCursor(ObjectHandle box) {
+    BoxCursor c{};
+    c.sr = std::max<int>(GetProp(box, PR_SCROLLROW), 0);
+    c.sc = std::max<int>(GetProp(box, PR_SCROLLCOL), 0);
+    c.cr = std::max<int>(GetProp(box, PR_CURSORROW), 1);
+    c.cc = std::max<int>(GetProp(box, PR_CURSORCOL), 1);
+    c.vr = c.cr - c.sr;
+    c.vc = c.cc - c.sc;
+    return c;
+}
+
+bool DispatchMoveCursor(const std::string& keyText, int rows, BoxCursor& c) {
+    if (keyText == KEY_DOWN) {
+        c.vr++;
+    } else if (keyText == KEY_UP) {
+        c.vr--;
+    } else if (keyText == KEY_LEFT) {
+        c.vc--;
+    } else if (keyText == KEY_RIGHT) {
+        c.vc++;
+    } else if (keyText == KEY_HOME) {
+        c.vc = 1;
+        c.sc = 0;
+        c.cc = 1;
+    } else if (keyText == KEY_PAGE_DOWN) {
+        c.sr += rows;
+    } else if (keyText == KEY_PAGE_UP) {
+        c.sr -= rows;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void DispatchKeepRowInView(int rows, BoxCursor& c) {
+    if (c.vr > rows) {
+        c.vr = rows;
+        c.sr++;
+    }
+    if (c.vr < 1) {
+        c.vr = 1;
+        c.sr--;
+    }
+}
+
+void DispatchCursorFromView(BoxCursor& c) {
+    c.sr = std::max(c.sr, 0);
+    c.sc = std::max(c.sc, 0);
+    c.cr = std::max(c.vr + c.sr, 1);
+    c.cc = std::max(c.vc + c.sc, 1);
+}
+
+void DispatchStoreCursor(ObjectHandle box, const BoxCursor& c) {
+    SetProp(box, PR_SCROLLROW, static_cast<int16_t>(c.sr));
+    SetProp(box, PR_SCROLLCOL, static_cast<int16_t>(c.sc));
+    SetProp(box, PR_CURSORROW, static_cast<int16_t>(c.cr));
+    SetProp(box, PR_CURSORCOL, static_cast<int16_t>(c.cc));
 }
 
 // ---- The dispatcher ---------------------------------------------------------------------

@@ -89,6 +89,33 @@ void DispatchEvents(ObjectHandle target, int16_t mouseX, int16_t mouseY, const s
 // blown up by a tiny track gives the nearest end, never an overflow).
 int16_t DispatchRound(double x);
 
+// ---- The cursor of text and list boxes ----------------------------------------------------
+// Both boxes keep a view scrolled by rows and columns and a cursor in it, and
+// share the cursor keys and the first steps of keeping the cursor in view.
+
+struct BoxCursor {
+    int sr, sc;  // rows and columns scrolled off (0-based)
+    int cr, cc;  // the cursor (1-based)
+    int vr, vc;  // the cursor's place in the view: cr - sr, cc - sc
+};
+
+// The box's scroll and cursor as stored, a negative scroll read as 0 and a
+// cursor below 1 as 1, and the cursor's place in the view from them.
+BoxCursor DispatchReadCursor(ObjectHandle box);
+// Down, Up, Left and Right move the cursor in the view, Home goes to the
+// first column, Page Down and Page Up scroll by the rows in view. False,
+// with nothing changed, for any other key.
+bool DispatchMoveCursor(const std::string& keyText, int rows, BoxCursor& c);
+// A cursor below the last row or above the first of the view scrolls the
+// view by one row and stays on the row at that edge.
+void DispatchKeepRowInView(int rows, BoxCursor& c);
+// Negative scrolls raised to 0, then the cursor from its place in the view,
+// raised to 1.
+void DispatchCursorFromView(BoxCursor& c);
+// PR_SCROLLROW, PR_SCROLLCOL, PR_CURSORROW and PR_CURSORCOL as they stand;
+// a negative scroll is stored too, and every reader takes it as 0.
+void DispatchStoreCursor(ObjectHandle box, const BoxCursor& c);
+
 // ---- Control sections (the form section is in window.h) --------------------------------
 
 void DispatchButton(const DispatchEntry& entry);

@@ -27,90 +27,57 @@ void DispatchListBox(const DispatchEntry& entry, const std::string& keyText) {
     // as it stands.
     if (cw < 1 || k < 1) return;
 
-    int sr = std::max<int>(GetProp(t, PR_SCROLLROW), 0);
-    int sc = std::max<int>(GetProp(t, PR_SCROLLCOL), 0);
-    int cr = std::max<int>(GetProp(t, PR_CURSORROW), 1);
-    int cc = std::max<int>(GetProp(t, PR_CURSORCOL), 1);
+    BoxCursor c = DispatchReadCursor(t);
     const int rows = (entry.height - LIST_FRAME) / LIST_ROW_HEIGHT;
     const int cols = (entry.width - LIST_FRAME) / LIST_CHAR_WIDTH;
     const int vis = cols / cw;  // item columns in view
-    int vr = cr - sr;
-    int vc = cc - sc;
     bool changed = false;
 
     if (GetProp(t, PR_EVLDOWN) != 0 && entry.rx < entry.width && entry.ry < entry.height) {
-        vc = (entry.rx - LIST_FRAME) / (LIST_CHAR_WIDTH * cw) + 1;
-        vr = (entry.ry - LIST_FRAME) / LIST_ROW_HEIGHT + 1;
+        c.vc = (entry.rx - LIST_FRAME) / (LIST_CHAR_WIDTH * cw) + 1;
+        c.vr = (entry.ry - LIST_FRAME) / LIST_ROW_HEIGHT + 1;
         changed = true;
     }
 
     const int n = LineStoreCount(store);
     if (DispatchTakeKey(t)) {
         changed = true;
-        if (keyText == KEY_DOWN) {
-            vr++;
-        } else if (keyText == KEY_UP) {
-            vr--;
-        } else if (keyText == KEY_LEFT) {
-            vc--;
-        } else if (keyText == KEY_RIGHT) {
-            vc++;
-        } else if (keyText == KEY_HOME) {
-            vc = 1;
-            sc = 0;
-            cc = 1;
-        } else if (keyText == KEY_PAGE_DOWN) {
-            sr += rows;
-        } else if (keyText == KEY_PAGE_UP) {
-            sr -= rows;
+        if (DispatchMoveCursor(keyText, rows, c)) {
+            // one of the cursor keys both boxes share
         } else if (keyText == KEY_END) {
             // End goes to the last item of the cursor's row, scrolled into view.
-            cc = std::clamp(n - (cr - 1) * k, 1, k);
-            sc = std::max(cc - vis, 0);
-            vc = cc - sc;
+            c.cc = std::clamp(n - (c.cr - 1) * k, 1, k);
+            c.sc = std::max(c.cc - vis, 0);
+            c.vc = c.cc - c.sc;
         }
         // Other keys do not edit a list box.
     }
 
     // Keep the cursor in view and on the items.
-    if (vr > rows) {
-        vr = rows;
-        sr++;
+    DispatchKeepRowInView(rows, c);
+    if (cw * c.vc > cols) {
+        c.vc = vis;
+        c.sc++;
     }
-    if (vr < 1) {
-        vr = 1;
-        sr--;
+    if (c.vc < 1) {
+        c.vc = 1;
+        c.sc--;
     }
-    if (cw * vc > cols) {
-        vc = vis;
-        sc++;
-    }
-    if (vc < 1) {
-        vc = 1;
-        sc--;
-    }
-    sr = std::max(sr, 0);
-    sc = std::max(sc, 0);
-    cr = std::max(vr + sr, 1);
-    cc = std::max(vc + sc, 1);
-    int sel = (cr - 1) * k + cc;
+    DispatchCursorFromView(c);
+    int sel = (c.cr - 1) * k + c.cc;
     if (n < sel) {
         // Back to the last full row of items; a store with fewer items than
         // one row still keeps the cursor on row 1.
-        sr = n / k - rows;
-        cr = std::max(sr + rows, 1);
+        c.sr = n / k - rows;
+        c.cr = std::max(c.sr + rows, 1);
     }
-    if (cc > k) {
-        sc = k - vis;
-        cc = k;
+    if (c.cc > k) {
+        c.sc = k - vis;
+        c.cc = k;
     }
-    sel = (cr - 1) * k + cc;
+    sel = (c.cr - 1) * k + c.cc;
 
     if (changed) MarkForRepaint(t);
-    // Negative scroll values are stored as they are; every reader takes them as 0.
-    SetProp(t, PR_SCROLLROW, static_cast<int16_t>(sr));
-    SetProp(t, PR_SCROLLCOL, static_cast<int16_t>(sc));
-    SetProp(t, PR_CURSORROW, static_cast<int16_t>(cr));
-    SetProp(t, PR_CURSORCOL, static_cast<int16_t>(cc));
+    DispatchStoreCursor(t, c);
     SetProp(t, PR_SELECTED, static_cast<int16_t>(sel));
 }

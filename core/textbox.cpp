@@ -34,14 +34,14 @@ std::string Tail(const std::string& text, int from) {
 
 // Where the view puts a cursor column e: on screen when it fits, otherwise
 // at the last column with the view scrolled so that it shows.
-void ShowColumn(int e, int cols, int& vc, int& sc, int& cc) {
+void ShowColumn(int e, int cols, BoxCursor& c) {
     if (e < cols) {
-        vc = e;
-        sc = 0;
+        c.vc = e;
+        c.sc = 0;
     } else {
-        vc = cols;
-        sc = e - cols;
-        cc = e;
+        c.vc = cols;
+        c.sc = e - cols;
+        c.cc = e;
     }
 }
 
@@ -76,20 +76,15 @@ void DispatchTextBox(const DispatchEntry& entry, const std::string& keyText) {
 
     const int cr0 = GetProp(t, PR_CURSORROW);
     const int cc0 = GetProp(t, PR_CURSORCOL);
-    int sr = std::max<int>(GetProp(t, PR_SCROLLROW), 0);
-    int sc = std::max<int>(GetProp(t, PR_SCROLLCOL), 0);
-    int cr = std::max(cr0, 1);
-    int cc = std::max(cc0, 1);
-    const std::string line = StoreLine(store, cr);
+    BoxCursor c = DispatchReadCursor(t);
+    const std::string line = StoreLine(store, c.cr);
     const int len = static_cast<int>(line.size());
-    int vr = cr - sr;
-    int vc = cc - sc;
     bool changed = false;
 
     // A click in the text area, off the bars.
     if (GetProp(t, PR_EVLDOWN) != 0 && rx < w - TEXT_BAR * vb && ry < h - TEXT_BAR * hb) {
-        vc = (rx - TEXT_FRAME) / TEXT_CHAR_WIDTH + 1;
-        vr = (ry - TEXT_FRAME) / TEXT_ROW_HEIGHT + 1;
+        c.vc = (rx - TEXT_FRAME) / TEXT_CHAR_WIDTH + 1;
+        c.vr = (ry - TEXT_FRAME) / TEXT_ROW_HEIGHT + 1;
         changed = true;
     }
 
@@ -97,25 +92,25 @@ void DispatchTextBox(const DispatchEntry& entry, const std::string& keyText) {
     if (GetProp(t, PR_EVLHELD) != 0) {
         if (vb == 1 && rx > w - TEXT_BAR) {
             if (TEXT_BAR < ry && ry < h - 2 * TEXT_BAR) {
-                sr = TrackScroll(ry, LineStoreCount(store), h - TEXT_TRACK_MARGIN, rows, sr);
+                c.sr = TrackScroll(ry, LineStoreCount(store), h - TEXT_TRACK_MARGIN, rows, c.sr);
                 changed = true;
             } else if (ry < TEXT_BAR) {
-                sr--;
+                c.sr--;
                 changed = true;
             } else if (h - 2 * TEXT_BAR < ry && ry < h - TEXT_BAR) {
-                sr++;
+                c.sr++;
                 changed = true;
             }
         }
         if (hb == 1 && ry > h - TEXT_BAR) {
             if (TEXT_BAR < rx && rx < w - 2 * TEXT_BAR) {
-                sc = TrackScroll(rx, width, w - TEXT_TRACK_MARGIN, cols, sc);
+                c.sc = TrackScroll(rx, width, w - TEXT_TRACK_MARGIN, cols, c.sc);
                 changed = true;
             } else if (rx < TEXT_BAR) {
-                sc--;
+                c.sc--;
                 changed = true;
             } else if (w - 2 * TEXT_BAR < rx && rx < w - TEXT_BAR) {
-                sc++;
+                c.sc++;
                 changed = true;
             }
         }
@@ -124,120 +119,93 @@ void DispatchTextBox(const DispatchEntry& entry, const std::string& keyText) {
     if (DispatchTakeKey(t)) {
         changed = true;
         const uint8_t first = keyText.empty() ? 0 : static_cast<uint8_t>(keyText[0]);
-        if (keyText == KEY_DOWN) {
-            vr++;
-        } else if (keyText == KEY_UP) {
-            vr--;
-        } else if (keyText == KEY_LEFT) {
-            vc--;
-        } else if (keyText == KEY_RIGHT) {
-            vc++;
-        } else if (keyText == KEY_HOME) {
-            vc = 1;
-            sc = 0;
-            cc = 1;
-        } else if (keyText == KEY_PAGE_DOWN) {
-            sr += rows;
-        } else if (keyText == KEY_PAGE_UP) {
-            sr -= rows;
+        if (DispatchMoveCursor(keyText, rows, c)) {
+            // one of the cursor keys both boxes share
         } else if (keyText == KEY_END) {
-            ShowColumn(len + 1, cols, vc, sc, cc);
+            ShowColumn(len + 1, cols, c);
         } else if (keyText == KEY_ENTER) {
-            if (cc == 1) {
+            if (c.cc == 1) {
                 // The current line moves down with the cursor.
-                LineStoreInsertLines(store, static_cast<int16_t>(cr), 1);
-                vr++;
+                LineStoreInsertLines(store, static_cast<int16_t>(c.cr), 1);
+                c.vr++;
             } else {
-                SetStoreLine(store, cr, Head(line, cc - 1));
-                LineStoreInsertLines(store, static_cast<int16_t>(cr + 1), 1);
-                SetStoreLine(store, cr + 1, Tail(line, cc));
-                vr++;
-                vc = 1;
-                sc = 0;
+                SetStoreLine(store, c.cr, Head(line, c.cc - 1));
+                LineStoreInsertLines(store, static_cast<int16_t>(c.cr + 1), 1);
+                SetStoreLine(store, c.cr + 1, Tail(line, c.cc));
+                c.vr++;
+                c.vc = 1;
+                c.sc = 0;
             }
             MarkForRepaint(t);
         } else if (keyText == KEY_BACKSPACE) {
-            if (cc == 1 && cr > 1) {
+            if (c.cc == 1 && c.cr > 1) {
                 // Joins the line to the one above, when the two fit in a line together.
-                const std::string above = StoreLine(store, cr - 1);
+                const std::string above = StoreLine(store, c.cr - 1);
                 if (static_cast<int>(above.size()) + len < width) {
-                    SetStoreLine(store, cr - 1, above + line);
-                    LineStoreDeleteLines(store, static_cast<int16_t>(cr), 1);
-                    vr--;
-                    ShowColumn(static_cast<int>(above.size()) + 1, cols, vc, sc, cc);
+                    SetStoreLine(store, c.cr - 1, above + line);
+                    LineStoreDeleteLines(store, static_cast<int16_t>(c.cr), 1);
+                    c.vr--;
+                    ShowColumn(static_cast<int>(above.size()) + 1, cols, c);
                 }
-            } else if (cc > 1) {
+            } else if (c.cc > 1) {
                 // Removes the character before the cursor.
-                if (cc - 1 <= len) SetStoreLine(store, cr, Head(line, cc - 2) + Tail(line, cc));
-                vc--;
+                if (c.cc - 1 <= len) SetStoreLine(store, c.cr, Head(line, c.cc - 2) + Tail(line, c.cc));
+                c.vc--;
             }
             MarkForRepaint(t);
         } else if (keyText == KEY_DELETE) {
-            if (cc == 1 && len > 0) {
-                SetStoreLine(store, cr, Tail(line, 2));
-            } else if (cc > 1 && len >= cc) {
-                SetStoreLine(store, cr, Head(line, cc - 1) + Tail(line, cc + 1));
-            } else if (len < cc) {
+            if (c.cc == 1 && len > 0) {
+                SetStoreLine(store, c.cr, Tail(line, 2));
+            } else if (c.cc > 1 && len >= c.cc) {
+                SetStoreLine(store, c.cr, Head(line, c.cc - 1) + Tail(line, c.cc + 1));
+            } else if (len < c.cc) {
                 // After the end of the text: the next line joins this one, when both fit.
-                const std::string joined = line + StoreLine(store, cr + 1);
+                const std::string joined = line + StoreLine(store, c.cr + 1);
                 if (static_cast<int>(joined.size()) < width) {
-                    SetStoreLine(store, cr, joined);
-                    LineStoreDeleteLines(store, static_cast<int16_t>(cr + 1), 1);
+                    SetStoreLine(store, c.cr, joined);
+                    LineStoreDeleteLines(store, static_cast<int16_t>(c.cr + 1), 1);
                 }
             }
             MarkForRepaint(t);
         } else if (keyText.size() == 1 && first >= KEY_FIRST_PRINTABLE && first <= KEY_LAST_PRINTABLE) {
             // A line never holds more than width - 1 characters.
-            const std::string typed = Head(line, cc - 1) + keyText + Tail(line, cc);
+            const std::string typed = Head(line, c.cc - 1) + keyText + Tail(line, c.cc);
             if (store != 0 && static_cast<int>(typed.size()) < width) {
-                SetStoreLine(store, cr, typed);
-                vc++;
+                SetStoreLine(store, c.cr, typed);
+                c.vc++;
             }
         }
         // Any other key text (other extended keys, control characters, no key) only counts as a change.
     }
 
     // Keep the cursor in view and on the text.
-    if (vr > rows) {
-        vr = rows;
-        sr++;
+    DispatchKeepRowInView(rows, c);
+    if (c.vc > cols) {
+        c.vc = cols;
+        c.sc++;
     }
-    if (vr < 1) {
-        vr = 1;
-        sr--;
+    if (c.vc < 1) {
+        c.vc = 1;
+        c.sc--;
     }
-    if (vc > cols) {
-        vc = cols;
-        sc++;
-    }
-    if (vc < 1) {
-        vc = 1;
-        sc--;
-    }
-    sr = std::max(sr, 0);
-    sc = std::max(sc, 0);
-    cr = std::max(vr + sr, 1);
-    cc = std::max(vc + sc, 1);
+    DispatchCursorFromView(c);
     const int n = LineStoreCount(store);
-    if (rows + sr > n) {
-        sr = n - rows;
-        cr = n;
+    if (rows + c.sr > n) {
+        c.sr = n - rows;
+        c.cr = n;
     }
-    if (cols + sc > width) {
-        sc = width - cols;
-        cc = width;
+    if (cols + c.sc > width) {
+        c.sc = width - cols;
+        c.cc = width;
     }
-    const int e = static_cast<int>(StoreLine(store, cr).size()) + 1;
-    if (e < cc) {
+    const int e = static_cast<int>(StoreLine(store, c.cr).size()) + 1;
+    if (e < c.cc) {
         // Never further than just after the end of its line.
-        sc = e - cols;
-        cc = e;
+        c.sc = e - cols;
+        c.cc = e;
     }
     // Negative scroll values are stored as they are; every reader takes them as 0.
 
-    if (changed && (cr != cr0 || cc != cc0 || StoreLine(store, cr) != line)) MarkForRepaint(t);
-    SetProp(t, PR_SCROLLROW, static_cast<int16_t>(sr));
-    SetProp(t, PR_SCROLLCOL, static_cast<int16_t>(sc));
-    SetProp(t, PR_CURSORROW, static_cast<int16_t>(cr));
-    SetProp(t, PR_CURSORCOL, static_cast<int16_t>(cc));
+    if (changed && (c.cr != cr0 || c.cc != cc0 || StoreLine(store, c.cr) != line)) MarkForRepaint(t);
+    DispatchStoreCursor(t, c);
 }
