@@ -10,16 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_reset.h"
 #include "bench/ratio.h"
-#include "core/globals.h"
 #include "demo/demo.h"
 #include "export/export.h"
-#include "kernel/kernel.h"
-#include "mouse/mouse.h"
 #include "platform/machine.h"
-#include "pointer/pointer.h"
 #include "svga/svga.h"
-#include "xms/xms.h"
 
 namespace {
 
@@ -28,19 +24,12 @@ constexpr int HEIGHT = 1024;
 constexpr size_t SCREEN_BYTES = size_t{WIDTH} * HEIGHT * 4;
 constexpr size_t BITMAP_BYTES = 54 + size_t{WIDTH} * 3 * HEIGHT;
 
-// Every module at program start on a fresh machine whose clock moves only
-// with the program's reads, so an idle loop never waits on the host.
+// A fresh machine whose clock moves only with the program's reads, so an
+// idle loop never waits on the host.
 void FreshMachine() {
     MachineConfig config;
     config.manualClock = true;
-    MachineReset(config);
-    KernelReset();
-    MouseResetState();
-    CursorResetState();
-    SvgaResetState();
-    XmsResetState();
-    SlotResetState();
-    CoreReset();
+    BenchResetAll(config);
 }
 
 // A directory of the bench's own for the files both sides write.

@@ -5,15 +5,14 @@
 // lays out and checks flags.
 #include <cstring>
 
+#include "bench/bench_reset.h"
 #include "bench/ratio.h"
 #include "core/globals.h"
 #include "core/hierarchy.h"
 #include "demo/demo.h"
 #include "gfx/paint.h"
 #include "kernel/kernel.h"
-#include "mouse/mouse.h"
 #include "platform/machine.h"
-#include "pointer/pointer.h"
 #include "svga/svga.h"
 #include "xms/xms.h"
 
@@ -25,14 +24,7 @@ constexpr size_t SCREEN_BYTES = static_cast<size_t>(WIDTH) * HEIGHT * 4;
 
 // The demonstration as its start-up leaves it, painted once.
 void EnterDemo() {
-    MachineReset();
-    KernelReset();
-    MouseResetState();
-    CursorResetState();
-    SvgaResetState();
-    XmsResetState();
-    SlotResetState();
-    CoreReset();
+    BenchResetAll();
     DemoSetUpToolkit();
     ScreenWidth = WIDTH;
     ScreenHeight = HEIGHT;

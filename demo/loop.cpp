@@ -35,13 +35,6 @@ constexpr int16_t LIST_STORE_ITEMS = 22;  // "1Line" to "22Line"; lines 23 and 2
 constexpr int16_t TEXT_STORE_LINES = 200;
 constexpr int16_t TEXT_STORE_WIDTH = 100;
 
-ObjectHandle HandleOf(const uint8_t* record, size_t sizeBytes) { return RecordGetProp(record, sizeBytes, PR_HANDLE); }
-
-template <size_t N>
-ObjectHandle HandleOf(const uint8_t (&record)[N]) {
-    return HandleOf(record, N);
-}
-
 // F5 on the focused desktop. A file that cannot be written leaves the screen
 // and everything else as they are; the person learns of it on the terminal
 // the program was started from, the one place besides the screen it speaks.
@@ -89,10 +82,11 @@ void DemoCreateLineStores() {
 bool DemoPassHook() {
     if (RecordGetProp(ScrollBarRecord, PR_EVCHANGE) != 0) {
         const int16_t v = RecordGetProp(ScrollBarRecord, PR_VALUE);
-        CaptionOf(HandleOf(LabelRecord)) = (v >= 0 ? " " : "") + std::to_string(v);
+        const ObjectHandle label = RecordGetProp(LabelRecord, PR_HANDLE);
+        CaptionOf(label) = (v >= 0 ? " " : "") + std::to_string(v);
         RecordSetProp(ListBoxRecord, PR_COLUMNS, v);
-        MarkForRepaint(HandleOf(LabelRecord));
-        MarkForRepaint(HandleOf(ListBoxRecord));
+        MarkForRepaint(label);
+        MarkForRepaint(RecordGetProp(ListBoxRecord, PR_HANDLE));
     }
     if (RecordGetProp(DesktopRecord, PR_EVCLOSE) != 0) return false;
     if (RecordGetProp(DesktopRecord, PR_EVKEYDOWN) != 0 && InputScan == DEMO_SCREENSHOT_SCAN) DemoSaveScreenshot();

@@ -10,18 +10,6 @@ using Handles = std::vector<ObjectHandle>;
 
 class ControlsTest : public DemoSceneTest {
 protected:
-    uint8_t extra[4][PROPERTY_RECORD_BYTES] = {};
-    int extraUsed = 0;
-
-    ObjectHandle AddControl(ObjectHandle parent, int16_t type, int16_t left, int16_t top, int16_t width,
-                            int16_t height) {
-        uint8_t* record = extra[extraUsed++];
-        CreateControl(record, PROPERTY_RECORD_BYTES, ObjectTable[parent].record, type, 1, left, top, width, height, "");
-        const ObjectHandle h = RecordGetProp(record, PROPERTY_RECORD_BYTES, PR_HANDLE);
-        LayOutChild(parent, h);
-        return h;
-    }
-
     static int Value(ObjectHandle h) { return GetProp(h, PR_VALUE); }
     static void Click(ObjectHandle h) { Pass(h, {PR_EVLUP, PR_EVLCLICK}, 5, 5); }
 };

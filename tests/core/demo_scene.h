@@ -69,6 +69,20 @@ protected:
         RepaintPending = 0;
     }
 
+    // A control beyond the demonstration's, laid out and painted like the rest.
+    uint8_t extra[MAX_OBJECT_HANDLE][PROPERTY_RECORD_BYTES] = {};
+    int extraUsed = 0;
+
+    ObjectHandle AddControl(ObjectHandle parent, int16_t type, int16_t left, int16_t top, int16_t width,
+                            int16_t height) {
+        uint8_t* record = extra[extraUsed++];
+        CreateControl(record, PROPERTY_RECORD_BYTES, ObjectTable[parent].record, type, 1, left, top, width, height, "");
+        const ObjectHandle h = RecordGetProp(record, PROPERTY_RECORD_BYTES, PR_HANDLE);
+        LayOutChild(parent, h);
+        SetProp(h, PR_PAINTED, 1);
+        return h;
+    }
+
     static bool Marked(ObjectHandle h) { return GetProp(h, PR_PAINTED) == 0; }
 
     // The handles marked for painting.
