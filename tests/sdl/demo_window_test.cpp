@@ -116,10 +116,12 @@ protected:
         Xdo(args);
     }
 
-    // Press and release a moment apart, so that passes see each.
+    // Press and release well apart: the window host lets a button's next
+    // change through a moment after the last, seen by a pass or not, and a
+    // program slowed down by a busy machine must still see the press.
     void Click(int x, int y) {
         MoveTo(x, y);
-        Xdo({"mousedown", "1", "sleep", "0.15", "mouseup", "1", "sleep", "0.15"});
+        Xdo({"mousedown", "1", "sleep", "0.4", "mouseup", "1", "sleep", "0.2"});
     }
     void Key(const std::string& name) { Xdo({"keydown", name, "sleep", "0.15", "keyup", name, "sleep", "0.15"}); }
 
@@ -185,7 +187,7 @@ TEST_F(DemoWindow, APersonClicksTypesScrollsTakesAScreenshotAndLeavesWithEscape)
     // The list form to the front, then its scroll bar's down arrow held: ten item columns.
     Click(20, 60);
     MoveTo(227, 226);
-    Xdo({"mousedown", "1", "sleep", "0.8", "mouseup", "1", "sleep", "0.15"});
+    Xdo({"mousedown", "1", "sleep", "1.5", "mouseup", "1", "sleep", "0.2"});
     EXPECT_TRUE(WaitForPicture("ten list columns", [&] {
         return ShowsText(15, 33, "1Line", kInk, kFace) && ShowsText(71, 33, "2Line", kInk, kFace) &&
                ShowsText(127, 33, "3Line", kInk, kFace);
