@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -32,14 +33,21 @@ void FreshMachine() {
     BenchResetAll(config);
 }
 
-// A directory of the bench's own for the files both sides write.
+const char* const SHOT_FILE = "shot.bmp";
+const char* const PLAIN_FILE = "plain.bin";
+
+// A directory of the bench's own for the files both sides write, gone again
+// when the bench ends (a plain array, so it outlives every exit handler).
+char benchDirectory[] = "/tmp/toolkit_bench_XXXXXX";
+
+void RemoveBenchDirectory() {
+    for (const char* file : {SHOT_FILE, PLAIN_FILE}) std::remove((std::string(benchDirectory) + "/" + file).c_str());
+    rmdir(benchDirectory);
+}
+
 std::string BenchDirectory() {
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/toolkit_bench_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
-    }();
-    return dir;
+    static const bool made = mkdtemp(benchDirectory) != nullptr && std::atexit(RemoveBenchDirectory) == 0;
+    return made ? benchDirectory : "/tmp";
 }
 
 }  // namespace
@@ -71,8 +79,8 @@ BENCH_FIGURE("screenshot_1280x1024x32_vs_write",
                  SetGraphicsMode(width, height, bits);
                  uint8_t* memory = MachineVideoMemory();
                  for (size_t i = 0; i < SCREEN_BYTES; ++i) memory[i] = static_cast<uint8_t>(i * 131 >> 3);
-                 const std::string shot = BenchDirectory() + "/shot.bmp";
-                 const std::string plain = BenchDirectory() + "/plain.bin";
+                 const std::string shot = BenchDirectory() + "/" + SHOT_FILE;
+                 const std::string plain = BenchDirectory() + "/" + PLAIN_FILE;
                  auto bytes = std::make_shared<std::vector<uint8_t>>(BITMAP_BYTES, 0x5A);
                  return BenchPair{BenchLoop([shot] {
                                       std::string name = shot;
