@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+// The program starts (PlatformStart), or reads its first input without having
+// said so: the host sets itself up, once (the window host connects to the display).
+void HostStart();
 // The program reads an input (port 60h, the keyboard buffer, the retrace
 // bit, the clock, the mouse position). The host takes pending input into
 // the devices (at most about once a millisecond), presents the displayed

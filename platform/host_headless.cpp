@@ -41,6 +41,7 @@ struct HeadlessState {
     uint32_t idlePassesAtEnd = HEADLESS_IDLE_PASSES_AT_END;
     uint32_t passesAtEnd = 0;  // the pass count when the last step was done
     bool inService = false;
+    bool started = false;  // the environment's script was looked for, or the program gave one
 };
 
 HeadlessState host;
@@ -293,7 +294,7 @@ bool ParseScript(const std::string& script, std::vector<Step>& steps, std::strin
 // The script named by VESADEMO_SCRIPT, read as the program starts (as the
 // window host opens its display then), so that a script that cannot run
 // ends the program with one line before the menu asks anything. Only the
-// steps are set here: the machine is not touched before main.
+// steps are set here: the machine is not touched.
 bool LoadFromEnvironment() {
     const char* path = std::getenv(HEADLESS_SCRIPT_VARIABLE);
     if (path == nullptr || *path == '\0') return false;
@@ -310,13 +311,18 @@ bool LoadFromEnvironment() {
     return true;
 }
 
-const bool scriptFromEnvironment = LoadFromEnvironment();
-
 }  // namespace
 
 // ---- Script -----------------------------------------------------------------------------
 
+void HostStart() {
+    if (host.started) return;
+    host.started = true;
+    LoadFromEnvironment();
+}
+
 bool HeadlessLoadScript(const std::string& text, std::string* error) {
+    host.started = true;  // the program's own script: the environment's is not wanted
     std::vector<Step> steps;
     std::string reason;
     if (!ParseScript(text, steps, reason)) {
@@ -403,6 +409,7 @@ bool HeadlessWritePpm(const std::string& path) {
 // ---- What the devices ask of the host ------------------------------------------------------
 
 void HostService() {
+    HostStart();
     // Steps run machine services that read input themselves; those reads must not recurse here.
     if (host.inService) return;
     host.inService = true;

@@ -135,8 +135,8 @@ std::string SdlNoDisplayReason() {
     return reason;
 }
 
-// Connects to the display as the program starts, so that a run without one
-// ends with its one line at once rather than after the menu.
+// Connects to the display as the program starts (HostStart), so that a run
+// without one ends with its one line at once rather than after the menu.
 bool SdlStart() {
     // Ctrl+C must still end the program at its text menu: the host catches
     // the signals itself, and only while a graphics mode shows.
@@ -163,8 +163,6 @@ bool SdlStart() {
     host.textWanted = true;
     return true;
 }
-
-const bool hostStarted = SdlStart();
 
 // The first Ctrl+C (or SIGTERM) asks the program to end at its next input
 // read; a second one, for a program that reads nothing any more, ends it
@@ -700,7 +698,13 @@ bool SdlTakeInput(uint64_t now) {
 
 // ---- Host services ---------------------------------------------------------------------
 
+void HostStart() {
+    static const bool started = SdlStart();
+    (void)started;
+}
+
 void HostService() {
+    HostStart();
     if (host.servicing) return;
     if (quitRequested) {
         host.servicing = true;
@@ -736,6 +740,7 @@ void HostService() {
 }
 
 void HostDisplayModeChanged() {
+    HostStart();
     MachineDisplay display = MachineDisplayState();
     host.lastActivityMicros = NowMicros();
     if (display.graphics && display.width > 0 && display.height > 0) {
@@ -749,6 +754,7 @@ void HostDisplayModeChanged() {
 // to the middle of that screen pixel, but only while it is over the window,
 // so a program never pulls the pointer away from another application.
 void HostMouseWarped(int x, int y) {
+    HostStart();
     host.mouseX = x;
     host.mouseY = y;
     if (!host.shown || SDL_GetMouseFocus() != host.window) return;
@@ -764,6 +770,7 @@ void HostMouseWarped(int x, int y) {
 }
 
 void HostSdlPresentFrame() {
+    HostStart();
     host.lastFrameMicros = 0;
     SdlPresentIfDue(NowMicros(), 0);
 }

@@ -92,6 +92,10 @@ void ClockSetManual(bool manual) {
     currentConfig.manualClock = manual;
 }
 
+// ---- Program start ---------------------------------------------------------------------
+
+void PlatformStart() { HostStart(); }
+
 // ---- Interrupts -----------------------------------------------------------------------
 
 void PlatformInterruptPoint() {

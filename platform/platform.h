@@ -154,6 +154,15 @@ inline constexpr uint32_t XMS_MOVE_RECORD_BYTES = 24;
 // buttons) calls this so the handler gets its chance.
 void PlatformInterruptPoint();
 
+// ---- Program start ----------------------------------------------------------------
+
+// The program has started and read its command line: the host takes the
+// machine over now, so a run that cannot go on (no display for the window
+// host, a script that cannot run for the headless one) ends with its one
+// line before the program does anything else. A program that never says so
+// has its host started at the first input it reads.
+void PlatformStart();
+
 // ---- Console --------------------------------------------------------------------
 // The text screen and keyboard the program was started from, outside graphics
 // (DOS console input and the text screen). Text itself is written with the

@@ -170,6 +170,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: sdl_probe 13h|WIDTHxHEIGHTxBITS [STARTX STARTY]\n");
         return 2;
     }
+    PlatformStart();
     MachineReset();
     int width = 0, height = 0, bits = 0;
     uint16_t mode = 0;
