@@ -5,7 +5,7 @@
 // text box, four check boxes, four option boxes), sets the graphics mode and
 // runs the event loop until Escape or the desktop's close button.
 //
-//   main -> DemoRun: DemoStartUp -> DemoGraphicsStartUp -> BuildDemoObjects -> DemoCreateLineStores
+//   main -> DemoRun: (command line) DemoStartUp -> DemoGraphicsStartUp -> BuildDemoObjects -> DemoCreateLineStores
 //                    -> DemoMainLoop (DemoPass ... ) -> RestoreTextMode
 //
 // The program owns one property record per object, zero until creation, and
@@ -111,7 +111,8 @@ void DemoLoopReset();
 
 // ---- Entry ---------------------------------------------------------------------------------
 
-// The whole program, as main runs it. Returns the exit status (0, back on
-// the text screen); a choice outside the menu, or a mode that cannot be set,
-// ends the program before.
-int DemoRun();
+// The whole program, as main runs it with its command line (demo/options.h).
+// Returns the exit status (0, back on the text screen, or after --help;
+// DEMO_EXIT_BAD_OPTION, with one line on standard error, for a bad option);
+// a choice outside the menu, or a mode that cannot be set, ends the program before.
+int DemoRun(int argc, const char* const* argv);

@@ -12,6 +12,7 @@
 #include "core/objects.h"
 #include "core/window.h"
 #include "demo/demo.h"
+#include "demo/options.h"
 #include "export/export.h"
 #include "gfx/outline.h"
 #include "gfx/paint.h"
@@ -50,8 +51,9 @@ void DemoSaveScreenshot() {
 // ---- Start-up ----------------------------------------------------------------------------
 
 void DemoGraphicsStartUp() {
-    ColourDepth = 32;
+    ColourDepth = DemoCommandLine.depth;
     SetGraphicsMode(ScreenWidth, ScreenHeight, ColourDepth);
+    DemoFitColoursToMode();
     // Without a driver the extended-memory calls run on the program's own
     // small store, which holds both line stores with room to spare.
     XmsDetect();

@@ -1,4 +1,4 @@
 // The demonstration program's entry.
 #include "demo/demo.h"
 
-int main() { return DemoRun(); }
+int main(int argc, char** argv) { return DemoRun(argc, argv); }

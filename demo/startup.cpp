@@ -8,6 +8,7 @@
 
 #include "core/forms.h"
 #include "core/globals.h"
+#include "demo/options.h"
 #include "platform/platform.h"
 
 namespace {
@@ -71,6 +72,11 @@ bool DemoSetResolution(int choice) {
 
 void DemoStartUp() {
     DemoSetUpToolkit();
+    // A choice given on the command line answers the menu, which is then not shown.
+    if (DemoCommandLine.resolution != 0) {
+        DemoSetResolution(DemoCommandLine.resolution);
+        return;
+    }
     // A pipe or a file gets the menu's lines and nothing else.
     ConsoleClearScreen();
     for (const char* line : kMenuLines) std::cout << line << '\n';

@@ -1,6 +1,7 @@
 // Runs a program of the build as a child process, as a person or a script
-// would: the given text on its standard input (then end of input), its
-// standard output and error collected, its exit status returned.
+// would: the given text on its standard input (then end of input), the given
+// arguments after its name, its standard output and error collected, its
+// exit status returned.
 //
 // A child that outlives the time limit is killed and reported as timedOut, so
 // a program that waits for input it never gets fails the test instead of
@@ -30,7 +31,7 @@ struct ChildResult {
 };
 
 inline ChildResult RunChildProcess(const std::string& path, const std::string& input,
-                                   int timeoutMs = 20000) {
+                                   int timeoutMs = 20000, const std::vector<std::string>& arguments = {}) {
     ChildResult result;
     int inPipe[2] = {-1, -1}, outPipe[2] = {-1, -1}, errPipe[2] = {-1, -1};
     if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) {
@@ -47,11 +48,13 @@ inline ChildResult RunChildProcess(const std::string& path, const std::string& i
     for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
         posix_spawn_file_actions_addclose(&actions, fd);
     }
-    std::vector<char> pathCopy(path.begin(), path.end());
-    pathCopy.push_back('\0');
-    char* argv[] = {pathCopy.data(), nullptr};
+    std::vector<std::string> words = {path};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(inPipe[0]);
     close(outPipe[1]);

@@ -33,7 +33,7 @@ void ReportAtExit() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     std::atexit(ReportAtExit);
-    return DemoRun();
+    return DemoRun(argc, argv);
 }

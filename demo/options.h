@@ -1,0 +1,53 @@
+// The demonstration's command line.
+//
+//   vesademo [--depth N] [--resolution N] [--help]
+//
+// --depth sets the bits per pixel asked of the mode search (8, 15, 16, 24
+// or 32; 32 without it); --resolution answers the menu with choice N (1 to
+// 5), so the menu is not shown. Without options the program runs as it
+// always has: the menu, then 32 bits per pixel. "--depth=N" is the same as
+// "--depth N"; the last of a repeated option counts.
+//
+// Builds on: kernel (the mode's pixel format and conversions), core (the
+// colour globals), platform (the colour table's ports). State: none; the
+// parsed options are the caller's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kernel/kernel.h"
+
+struct DemoOptions {
+    int16_t depth = 32;    // bits per pixel asked of the mode search
+    int resolution = 0;    // the menu's choice, 1 to 5; 0: the menu asks
+    bool help = false;     // --help: print DemoUsage and end
+};
+
+// The program's exit status for a bad option or value (as for any usage error).
+inline constexpr int DEMO_EXIT_BAD_OPTION = 2;
+
+// The options the program runs with: the start-up reads the resolution,
+// the graphics start-up the depth. Defaults until DemoRun parses a command line.
+extern DemoOptions DemoCommandLine;
+
+// The --help text for a program of this name, ending in a newline.
+std::string DemoUsage(const std::string& program);
+// Parses the arguments after the program's name. False for a bad option
+// or value, with one line (without newline) in error saying what is wrong.
+bool DemoParseOptions(int count, const char* const* arguments, DemoOptions& options, std::string& error);
+
+// ---- The demonstration in every pixel format -----------------------------------------------
+// The program's colours are set as 8-bit red, green and blue (00RRGGBBh).
+// Once a mode is set they become that mode's colour values: unchanged at 24
+// and 32 bits, scaled to the component widths at 15 and 16 bits, and at 8
+// bits the index of the nearest entry of the adapter's colour table (the
+// default palette, which the program leaves as it is), so that the forms
+// look as they do in the other modes.
+
+// The colour value of the mode for an 8-bit-per-component colour.
+ColourValue DemoColourForMode(uint32_t rgb);
+// ColourFace, ColourHighlight, ColourShadow, ColourActiveTitle and
+// ColourFieldFace through DemoColourForMode; run after the mode set and
+// before the objects are built, which take their colours from them.
+void DemoFitColoursToMode();

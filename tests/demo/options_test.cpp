@@ -1,0 +1,156 @@
+// The command line: what each option takes, and the one line a bad one gives.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "demo/options.h"
+#include "support/child_process.h"
+
+namespace {
+
+struct OptionsCase {
+    std::vector<const char*> arguments;
+    int16_t depth;
+    int resolution;
+    bool help;
+};
+
+const OptionsCase kValid[] = {
+    {{}, 32, 0, false},  // as the program always ran: the menu, 32 bits
+    {{"--depth", "8"}, 8, 0, false},
+    {{"--depth", "15"}, 15, 0, false},
+    {{"--depth", "16"}, 16, 0, false},
+    {{"--depth", "24"}, 24, 0, false},
+    {{"--depth=32"}, 32, 0, false},
+    {{"--depth", "016"}, 16, 0, false},  // a number, as the menu reads one
+    {{"--resolution", "1"}, 32, 1, false},
+    {{"--resolution=5", "--depth", "16"}, 16, 5, false},
+    {{"--depth", "8", "--depth", "24"}, 24, 0, false},  // the last one counts
+    {{"--help"}, 32, 0, true},
+    {{"-h", "--depth", "8"}, 8, 0, true},
+};
+
+TEST(DemoOptions, EachOptionSetsWhatItNames) {
+    for (const OptionsCase& c : kValid) {
+        std::string trace;
+        for (const char* a : c.arguments) trace += std::string(a) + " ";
+        SCOPED_TRACE(trace);
+        DemoOptions options;
+        std::string error;
+        ASSERT_TRUE(DemoParseOptions(static_cast<int>(c.arguments.size()), c.arguments.data(), options, error))
+            << error;
+        EXPECT_EQ(options.depth, c.depth);
+        EXPECT_EQ(options.resolution, c.resolution);
+        EXPECT_EQ(options.help, c.help);
+        EXPECT_EQ(error, "");
+    }
+}
+
+struct BadCase {
+    std::vector<const char*> arguments;
+    const char* error;
+};
+
+const BadCase kBad[] = {
+    {{"--depth", "12"}, "--depth must be 8, 15, 16, 24 or 32, not '12'"},
+    {{"--depth", "-8"}, "--depth must be 8, 15, 16, 24 or 32, not '-8'"},
+    {{"--depth="}, "--depth must be 8, 15, 16, 24 or 32, not ''"},
+    {{"--depth", "99999999999999999999"}, "--depth must be 8, 15, 16, 24 or 32, not '99999999999999999999'"},
+    {{"--depth"}, "--depth needs a value: 8, 15, 16, 24 or 32"},
+    {{"--resolution", "0"}, "--resolution must be 1 to 5, not '0'"},
+    {{"--resolution", "6"}, "--resolution must be 1 to 5, not '6'"},
+    {{"--resolution", "2x"}, "--resolution must be 1 to 5, not '2x'"},
+    {{"--resolution"}, "--resolution needs a value: 1 to 5"},
+    {{"--colour", "8"}, "unknown option '--colour' (see --help)"},
+    {{"--depth8"}, "unknown option '--depth8' (see --help)"},
+    {{"3"}, "unexpected argument '3' (see --help)"},
+    {{"--depth", "16", "extra"}, "unexpected argument 'extra' (see --help)"},
+    {{"--depth", "1\n6"}, "--depth must be 8, 15, 16, 24 or 32, not '1\\x0A6'"},  // still one line
+};
+
+TEST(DemoOptions, ABadOptionOrValueGivesOneLineNamingIt) {
+    for (const BadCase& c : kBad) {
+        SCOPED_TRACE(c.error);
+        DemoOptions options;
+        std::string error;
+        EXPECT_FALSE(DemoParseOptions(static_cast<int>(c.arguments.size()), c.arguments.data(), options, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(DemoOptions, UsageNamesTheProgramAndEveryOption) {
+    const std::string usage = DemoUsage("vesademo_headless");
+    EXPECT_EQ(usage.rfind("Usage: vesademo_headless [--depth N] [--resolution N]\n", 0), 0u);
+    for (const char* option : {"--depth N", "--resolution N", "--help", "8, 15, 16, 24 or 32", "5) 1280x1024"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(usage.back(), '\n');
+}
+
+}  // namespace
+
+// ---- The programs -------------------------------------------------------------------------------
+
+namespace {
+
+// Both programs take the same command line; the windowed one only when it is built.
+std::vector<std::string> Programs() {
+    std::vector<std::string> programs = {TOOLKIT_BINARY_DIR "/demo/vesademo_headless"};
+    if (access(TOOLKIT_BINARY_DIR "/demo/vesademo", X_OK) == 0) programs.push_back(TOOLKIT_BINARY_DIR "/demo/vesademo");
+    return programs;
+}
+
+std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+TEST(DemoOptionsProgram, HelpPrintsTheUsageAndSucceeds) {
+    for (const std::string& program : Programs()) {
+        SCOPED_TRACE(program);
+        const ChildResult run = RunChildProcess(program, "", 20000, {"--help"});
+        EXPECT_TRUE(run.exited);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, DemoUsage(NameOf(program)));
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(DemoOptionsProgram, ABadValueGivesOneLineAndAFailureBeforeTheMenu) {
+    for (const std::string& program : Programs()) {
+        SCOPED_TRACE(program);
+        const ChildResult run = RunChildProcess(program, "2\n", 20000, {"--resolution", "2", "--depth", "12"});
+        EXPECT_TRUE(run.exited);
+        EXPECT_EQ(run.exitCode, DEMO_EXIT_BAD_OPTION);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, NameOf(program) + ": --depth must be 8, 15, 16, 24 or 32, not '12'\n");
+    }
+}
+
+// The resolution answers the menu, which is not shown: the program runs at
+// that size with nothing on standard input.
+TEST(DemoOptionsProgram, TheResolutionAnswersTheMenuWithoutShowingIt) {
+    char dir[] = "/tmp/options_run_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string script = std::string(dir) + "/run.txt", shot = std::string(dir) + "/shot.ppm";
+    {
+        std::ofstream(script) << "wait 3\nscreenshot " << shot << "\nquit\n";
+    }
+    setenv("VESADEMO_SCRIPT", script.c_str(), 1);
+    const ChildResult run = RunChildProcess(TOOLKIT_BINARY_DIR "/demo/vesademo_headless", "", 20000,
+                                            {"--resolution", "4", "--depth=16"});
+    unsetenv("VESADEMO_SCRIPT");
+    std::ifstream in(shot, std::ios::binary);
+    std::string header(15, '\0');
+    in.read(header.data(), static_cast<std::streamsize>(header.size()));
+    std::filesystem::remove_all(dir);
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "");  // no menu
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(header, "P6\n1024 768\n255");
+}
+
+}  // namespace
