@@ -25,7 +25,8 @@ const char* const DEMO = nullptr;
 #endif
 
 constexpr int kWidth = 640, kHeight = 480;
-constexpr uint32_t kActiveTitle = 0x0000FF, kFace = 0x808080, kInk = 0x000000;
+constexpr uint32_t kActiveTitle = 0x0000FF, kInactiveTitle = 0x3C3C3C, kFace = 0x808080, kInk = 0x000000;
+constexpr uint32_t kOutline = 0xFFFFFF, kDesktop = 0x000000;
 
 std::string ArtifactPath(const std::string& name) {
     std::string dir = std::string(TOOLKIT_BINARY_DIR) + "/tests/sdl-artifacts";
@@ -122,6 +123,18 @@ protected:
     void Click(int x, int y) {
         MoveTo(x, y);
         Xdo({"mousedown", "1", "sleep", "0.4", "mouseup", "1", "sleep", "0.2"});
+    }
+    // Pressed at one point and let go at another, moving between in steps a
+    // moment apart; before the release, the picture must show what mid says.
+    void Drag(int x1, int y1, int x2, int y2, const std::string& what, const std::function<bool()>& mid) {
+        MoveTo(x1, y1);
+        Xdo({"mousedown", "1", "sleep", "0.15"});
+        for (int step = 1; step <= 3; ++step) {
+            MoveTo(x1 + (x2 - x1) * step / 3, y1 + (y2 - y1) * step / 3);
+            Xdo({"sleep", "0.1"});
+        }
+        EXPECT_TRUE(WaitForPicture(what, mid));
+        Xdo({"mouseup", "1", "sleep", "0.15"});
     }
     void Key(const std::string& name) { Xdo({"keydown", name, "sleep", "0.15", "keyup", name, "sleep", "0.15"}); }
 
@@ -222,5 +235,74 @@ TEST_F(DemoWindow, APersonClicksTypesScrollsTakesAScreenshotAndLeavesWithEscape)
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(WindowVisible());
 }
+
+// Every form management gesture a person makes, watched in the window: the
+// outline alone moves while a form is dragged or resized, then the screen is
+// painted again with the form in its new place; the title-bar buttons
+// minimize, maximize and restore; the desktop's close button ends the program.
+TEST_F(DemoWindow, APersonDragsResizesMinimizesMaximizesAndRestoresForms) {
+    StartDemo("2\n");
+    ASSERT_TRUE(WaitForPicture("the four forms", [&] { return ShowsText(70 + 3, 70 + 3, "Option", kInk, kInactiveTitle); }));
+
+    // The list form by its title bar, 30 right and 5 down: mid-drag the
+    // outline stands at (40, 15)-(290, 265) over the untouched forms.
+    Drag(100, 15, 130, 20, "the drag outline", [&] {
+        return At(40, 100) == kOutline && At(290, 100) == kOutline && At(150, 15) == kOutline &&
+               At(20, 20) == kInactiveTitle;
+    });
+    EXPECT_TRUE(WaitForPicture("the list form moved", [&] {
+        return At(40 + 2, 15 + 10) == kActiveTitle && At(12, 100) == kDesktop && At(290, 100) != kOutline;
+    }));
+
+    // The option form by its grip, to (400, 400): 335 x 335 from (70, 70).
+    Drag(275, 290, 400, 400, "the resize outline", [&] { return At(405, 200) == kOutline && At(200, 405) == kOutline; });
+    EXPECT_TRUE(WaitForPicture("the option form resized", [&] {
+        return At(300, 80) == kActiveTitle && At(200, 405) != kOutline && At(410, 80) == kDesktop;
+    }));
+
+    // Minimized to its slot on the bottom row (x = 300), and back.
+    Click(70 + 335 - 48, 80);
+    EXPECT_TRUE(WaitForPicture("the option form's bar", [&] {
+        return At(302, kHeight - 10) == kActiveTitle && At(300, 80) != kActiveTitle;
+    }));
+    Click(300 + 70, kHeight - 10);
+    EXPECT_TRUE(WaitForPicture("the option form restored", [&] { return At(300, 80) == kActiveTitle; }));
+
+    // The list form maximized over the desktop's area, and restored.
+    Click(40 + 220, 25);
+    EXPECT_TRUE(WaitForPicture("the list form maximized", [&] {
+        return At(1 + 2, 20 + 10) == kActiveTitle && At(400, 22) == kActiveTitle;
+    }));
+    Click(1 + 608, 30);
+    EXPECT_TRUE(WaitForPicture("the list form restored", [&] {
+        return At(40 + 2, 15 + 10) == kActiveTitle && At(400, 22) == kDesktop;
+    }));
+
+    // The desktop's close button: back on the text screen, status 0.
+    Click(630, 10);
+    int status = -1;
+    ASSERT_TRUE(demo.Exit(status, Millis(5000))) << "the program did not end";
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(WindowVisible());
+}
+
+#ifdef SDL_TEST_XLIB
+// The window closed while a form is being dragged: the program ends from
+// inside the outline loop, on the text screen, with status 0.
+TEST_F(DemoWindow, ClosingTheWindowInTheMiddleOfADragEndsTheProgram) {
+    StartDemo("2\n");
+    ASSERT_TRUE(WaitForPicture("the four forms", [&] { return ShowsText(70 + 3, 70 + 3, "Option", kInk, kInactiveTitle); }));
+    MoveTo(100, 15);
+    Xdo({"mousedown", "1", "sleep", "0.15"});
+    MoveTo(150, 60);
+    EXPECT_TRUE(WaitForPicture("the drag outline", [&] { return At(60, 100) == kOutline; }));
+    ASSERT_TRUE(AskWindowToClose(server.Display(), windowId));
+    int status = -1;
+    ASSERT_TRUE(demo.Exit(status, Millis(5000))) << "the program did not end";
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(WindowVisible());
+    Xdo({"mouseup", "1"});
+}
+#endif
 
 }  // namespace

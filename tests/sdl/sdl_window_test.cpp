@@ -12,10 +12,6 @@
 #include "sdl/probe/sdl_pattern.h"
 #include "sdl/x_session.h"
 
-#ifdef SDL_TEST_XLIB
-#include <X11/Xlib.h>
-#endif
-
 using namespace xsession;
 
 namespace {
@@ -80,25 +76,6 @@ std::string ComparePicture(const Image& shot, const Geometry& window, const Show
     if (wrong == 0) return "";
     return std::to_string(wrong) + " pixels differ:" + report.str();
 }
-
-#ifdef SDL_TEST_XLIB
-// What a window manager sends when the person clicks the window's close box.
-bool AskWindowToClose(const std::string& display, const std::string& windowId) {
-    Display* x = XOpenDisplay(display.c_str());
-    if (!x) return false;
-    Window window = std::stoul(windowId);
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    Status sent = XSendEvent(x, window, False, NoEventMask, &event);
-    XCloseDisplay(x);
-    return sent != 0;
-}
-#endif
 
 class SdlWindow : public ::testing::Test {
 protected:

@@ -6,7 +6,8 @@
 // by line; RunTool runs a command to its end and returns what it printed.
 // Every wait has a deadline; nothing here blocks without one.
 //
-// Builds on: POSIX. State: none beyond the objects.
+// Builds on: POSIX, and Xlib where the build has it (SDL_TEST_XLIB) to ask a
+// window to close as a window manager does. State: none beyond the objects.
 #pragma once
 
 #include <fcntl.h>
@@ -322,3 +323,29 @@ inline void WritePpm(const std::string& path, const Image& image, int left, int 
 }
 
 }  // namespace xsession
+
+#ifdef SDL_TEST_XLIB
+// Last: Xlib's macros (None, Status, Bool) reach no code above.
+#include <X11/Xlib.h>
+
+namespace xsession {
+
+// What a window manager sends when the person clicks the window's close box.
+inline bool AskWindowToClose(const std::string& display, const std::string& windowId) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    Window window = std::stoul(windowId);
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    Status sent = XSendEvent(x, window, False, NoEventMask, &event);
+    XCloseDisplay(x);
+    return sent != 0;
+}
+
+}  // namespace xsession
+#endif
