@@ -229,12 +229,21 @@ std::vector<BenchSide> BenchFillRowsBaselines(uint8_t* p, size_t bytes, size_t r
             }
         }));
     }
+    // The string stores from the next cache line on, where they run fastest;
+    // the bytes before it and after the last whole word from the pattern.
+    uint8_t pattern[72];
+    for (size_t i = 0; i < sizeof pattern; i += 8) std::memcpy(pattern + i, &quad, 8);
     sides.push_back(BenchLoop([=] {
-        const size_t n = Opaque(bytes / 8), tail = bytes % 8;
+        const size_t length = Opaque(bytes);
         for (size_t row = 0; row < rows; ++row) {
             uint8_t* q = p + row * pitch;
-            StoreQuadWords(q, quad, n);
-            std::memcpy(q + 8 * n, &quad, tail);
+            const size_t head = std::min<size_t>(-reinterpret_cast<uintptr_t>(q) & 63, length);
+            std::memcpy(q, pattern, head);
+            uint64_t word;
+            std::memcpy(&word, pattern + head % 8, 8);
+            const size_t rest = length - head;
+            StoreQuadWords(q + head, word, rest / 8);
+            std::memcpy(q + head + (rest & ~size_t{7}), pattern + head % 8, rest % 8);
         }
     }));
     return sides;

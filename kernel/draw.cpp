@@ -18,7 +18,7 @@ struct SpanPaint {
 
 SpanPaint PrepareSpanPaint(ColourValue colour, WriteRow row) {
     const FrameLayout layout = FrameCurrentLayout();
-    return {layout, FrameRuleFor(layout.bits, row), FramePrepareFill(layout, FramePixelValue(layout.bits, colour))};
+    return {layout, FrameRuleFor(layout.bits, row), FramePrepareFill(layout.bytes, FramePixelValue(layout.bits, colour))};
 }
 
 // count pixels of row y from x, already inside the clip rectangle.
@@ -55,14 +55,23 @@ void PaintRows(const SpanPaint& paint, FrameCursor& cursor, int32_t top, int32_t
     const bool wholeLines = paint.rule == WriteRule::Store &&
                             rowBytes == ReadLe16(GraphicsState.ModeInfo, MI_BYTES_PER_SCAN_LINE) &&
                             clip.rect.bottom + GraphicsState.OriginY <= 0xFFFF;
-    if (!wholeLines) {
+    if (wholeLines) {
+        const uint32_t address =
+            FrameAddress(paint.layout, static_cast<int16_t>(clip.rect.left), static_cast<int16_t>(clip.rect.top));
+        FrameFillRun(cursor, address, paint.layout.bytes, clip.Height() * clip.Width(), paint.pattern);
+        return;
+    }
+    if (paint.rule != WriteRule::Store || clip.rect.bottom + GraphicsState.OriginY > 0xFFFF) {
         for (int32_t y = clip.rect.top; y <= clip.rect.bottom; ++y)
             PaintClippedSpan(paint, cursor, y, clip.rect.left, clip.Width());
         return;
     }
-    const uint32_t address =
+    // Each row one scan line on from the last.
+    const uint32_t pitch = ReadLe16(GraphicsState.ModeInfo, MI_BYTES_PER_SCAN_LINE);
+    uint32_t address =
         FrameAddress(paint.layout, static_cast<int16_t>(clip.rect.left), static_cast<int16_t>(clip.rect.top));
-    FrameFillRun(cursor, address, paint.layout.bytes, clip.Height() * clip.Width(), paint.pattern);
+    for (int32_t y = clip.rect.top; y <= clip.rect.bottom; ++y, address += pitch)
+        FrameFillRun(cursor, address, paint.layout.bytes, clip.Width(), paint.pattern);
 }
 
 // One pixel tested against the clip rectangle on its own.
@@ -76,6 +85,138 @@ void PaintPoint(const SpanPaint& paint, FrameCursor& cursor, int32_t x, int32_t 
 
 void SortPair(int16_t& low, int16_t& high) {
     if (high < low) std::swap(low, high);
+}
+
+// Whether one scan line on is always pitch bytes on, and one pixel on its
+// size, inside the clip rectangle: unless an origin pushes a row or column
+// of it past the 16 bits the address rule forms them in.
+bool ClipAddressesStep() {
+    return GraphicsState.ClipBottom - 1 + GraphicsState.OriginY <= 0xFFFF &&
+           GraphicsState.ClipRight - 1 + GraphicsState.OriginX <= 0xFFFF;
+}
+
+// The solid line x1 ... x2 of row y stored plainly, as one span when that
+// touches the window as the pixels one by one from x1 to x2 would: from the
+// left, or from the right inside one window. False when it cannot.
+bool PaintLineSpan(const SpanPaint& paint, FrameCursor& cursor, int32_t y, int32_t x1, int32_t x2) {
+    FrameClip clip;
+    if (!FrameClipRect({std::min(x1, x2), y, std::max(x1, x2), y}, FrameClipArea(), clip)) return true;
+    const uint32_t address =
+        FrameAddress(paint.layout, static_cast<int16_t>(clip.rect.left), static_cast<int16_t>(y));
+    const uint32_t bytes = static_cast<uint32_t>(clip.Width()) * paint.layout.bytes;
+    if (x1 > x2 && address >> 16 != (address + bytes - 1) >> 16) return false;
+    FrameFillRun(cursor, address, paint.layout.bytes, clip.Width(), paint.pattern);
+    return true;
+}
+
+// The Bresenham line of DrawLine, clipped once: a straight line enters the
+// clip rectangle at most once and leaves it at most once, so the pixels
+// before it are only counted off (the style turns for each), and from the
+// first pixel inside on the address is stepped by the pixel size and the
+// scan line, pixel by pixel through the write rule, until the line leaves.
+template <int Bits>
+void PaintLineSteps(const SpanPaint& paint, FrameCursor& cursor, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                    uint16_t style) {
+    constexpr int32_t bytes = static_cast<int32_t>(PixelBits<Bits>::bytes);
+    const int32_t left = GraphicsState.ClipLeft, right = GraphicsState.ClipRight;
+    const int32_t top = GraphicsState.ClipTop, bottom = GraphicsState.ClipBottom;
+    auto inside = [&](int32_t x, int32_t y) { return x >= left && x < right && y >= top && y < bottom; };
+    const int32_t dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const bool xMajor = dy < dx;  // a 45-degree line is y-major
+    const int32_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const int32_t stepX = x1 > x2 ? -1 : 1, stepY = y1 > y2 ? -1 : 1;
+    const int32_t pitch = ReadLe16(GraphicsState.ModeInfo, MI_BYTES_PER_SCAN_LINE);
+    const int32_t straight = xMajor ? stepX * bytes : stepY * pitch;
+    const int32_t diagonal = stepX * bytes + stepY * pitch;
+    int32_t d = 2 * minor - major;
+    int32_t x = x1, y = y1, i = 0;
+    auto step = [&]() {
+        // The style is consumed by every pixel, drawn or clipped.
+        style = static_cast<uint16_t>((style << 1) | (style >> 15));
+        if (d < 0) {
+            d += 2 * minor;
+            if (xMajor) x += stepX; else y += stepY;
+            return straight;
+        }
+        d += 2 * (minor - major);
+        x += stepX;
+        y += stepY;
+        return diagonal;
+    };
+    for (; i <= major && !inside(x, y); ++i) step();
+    if (i > major) return;
+    uint32_t address = FrameAddress(paint.layout, static_cast<int16_t>(x), static_cast<int16_t>(y));
+    const WriteRule rule = paint.rule;
+    const uint32_t value = paint.pattern.value;
+    if (style != 0xFFFF || rule != WriteRule::Store) {
+        for (; i <= major && inside(x, y); ++i) {
+            if (style & 0x8000) FrameWritePixel<Bits>(cursor, address, rule, value);
+            address += static_cast<uint32_t>(step());
+        }
+        return;
+    }
+    // A solid line stored plainly, as a bevel's edges are. The pixels left
+    // along the major axis and the moves left along the minor one are
+    // counted once. Where the walk's window holds the pixel wholly (so the
+    // pixel by pixel rule would not move it either), the steps that keep
+    // every pixel in that window and the minor axis inside are worked out
+    // and taken storing straight into the window; any other pixel goes by
+    // the rule.
+    const int32_t majorAt = xMajor ? x : y, majorStep = xMajor ? stepX : stepY;
+    const int32_t majorLow = xMajor ? left : top, majorHigh = xMajor ? right : bottom;
+    const int32_t minorAt = xMajor ? y : x, minorStep = xMajor ? stepY : stepX;
+    const int32_t minorLow = xMajor ? top : left, minorHigh = xMajor ? bottom : right;
+    int32_t pixels = std::min(major - i, majorStep > 0 ? majorHigh - 1 - majorAt : majorAt - majorLow) + 1;
+    int32_t minorRoom = minorStep > 0 ? minorHigh - 1 - minorAt : minorAt - minorLow;
+    // The most one step moves the address up and down, and their
+    // reciprocals in 32-bit fixed point, rounded down (so a quotient by
+    // multiplication is never too large).
+    const uint32_t up = static_cast<uint32_t>(std::max({0, straight, diagonal}));
+    const uint32_t down = static_cast<uint32_t>(std::max({0, -straight, -diagonal}));
+    const uint64_t upReciprocal = up != 0 ? 0xFFFFFFFFull / up : 0;
+    const uint64_t downReciprocal = down != 0 ? 0xFFFFFFFFull / down : 0;
+    // The offset from the window's start, modulo 2^32: below 0 it is huge.
+    uint32_t base = cursor.bank << 16;
+    uint8_t* window = cursor.window;
+    uint32_t offset = address - base;
+    constexpr uint32_t lastOffset = FRAME_WINDOW_BYTES - static_cast<uint32_t>(bytes);
+    for (;;) {
+        if (window != nullptr && offset <= lastOffset) {
+            uint32_t safe = static_cast<uint32_t>(std::min(pixels - 1, minorRoom));
+            if (up != 0) safe = std::min<uint32_t>(safe, static_cast<uint32_t>(((lastOffset - offset) * upReciprocal) >> 32));
+            if (down != 0) safe = std::min<uint32_t>(safe, static_cast<uint32_t>((offset * downReciprocal) >> 32));
+            uint8_t* p = window + offset;
+            for (uint32_t k = safe; k > 0; --k) {
+                FrameStorePixel<Bits>(p, value);
+                if (d < 0) {
+                    d += 2 * minor;
+                    p += straight;
+                } else {
+                    d += 2 * (minor - major);
+                    p += diagonal;
+                    --minorRoom;
+                }
+            }
+            FrameStorePixel<Bits>(p, value);
+            offset = static_cast<uint32_t>(p - window);
+            pixels -= static_cast<int32_t>(safe);
+        } else {
+            const uint32_t at = base + offset;
+            FrameWritePixel<Bits>(cursor, at, WriteRule::Store, value);
+            base = cursor.bank << 16;
+            window = cursor.window;
+            offset = at - base;
+        }
+        if (--pixels == 0) return;
+        if (d < 0) {
+            d += 2 * minor;
+            offset += static_cast<uint32_t>(straight);
+        } else {
+            d += 2 * (minor - major);
+            offset += static_cast<uint32_t>(diagonal);
+            if (--minorRoom < 0) return;
+        }
+    }
 }
 
 // The circle decision process: f(x, y) for every state from (0, r) up to and
@@ -113,7 +254,17 @@ void DrawHLine(int16_t y, int16_t x1, int16_t x2, ColourValue colour) {
 
 void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ColourValue colour, uint16_t style) {
     const SpanPaint paint = PrepareSpanPaint(colour, WriteRow::Pixel);
+    if (paint.layout.bits == 0) return;
     FrameCursor cursor;
+    if (ClipAddressesStep()) {
+        // A bevel's edges: solid rows as one span, everything else stepped.
+        if (y1 == y2 && style == 0xFFFF && paint.rule == WriteRule::Store && PaintLineSpan(paint, cursor, y1, x1, x2))
+            return;
+        FrameDispatch(paint.layout.bits, [&](auto format) {
+            PaintLineSteps<decltype(format)::bits>(paint, cursor, x1, y1, x2, y2, style);
+        });
+        return;
+    }
     const int32_t dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
     const bool xMajor = dy < dx;  // a 45-degree line is y-major
     const int32_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
@@ -142,9 +293,30 @@ void DrawBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ColourValue colour)
     const SpanPaint paint = PrepareSpanPaint(colour, WriteRow::Span);
     FrameCursor cursor;
     PaintSpan(paint, cursor, y1, x1, x2);
-    for (int32_t y = y1 + 1; y < y2; ++y) {
-        PaintPoint(paint, cursor, x1, y);
-        if (x2 != x1) PaintPoint(paint, cursor, x2, y);
+    if (ClipAddressesStep()) {
+        // The sides row by row, left then right as ever: each side tested
+        // against the clip once, the rows cut once, the addresses stepped.
+        const int32_t top = std::max<int32_t>(y1 + 1, GraphicsState.ClipTop);
+        const int32_t bottom = std::min<int32_t>(y2 - 1, GraphicsState.ClipBottom - 1);
+        const bool leftSide = x1 >= GraphicsState.ClipLeft && x1 < GraphicsState.ClipRight;
+        const bool rightSide = x2 != x1 && x2 >= GraphicsState.ClipLeft && x2 < GraphicsState.ClipRight;
+        if (top <= bottom && (leftSide || rightSide)) {
+            const uint32_t pitch = ReadLe16(GraphicsState.ModeInfo, MI_BYTES_PER_SCAN_LINE);
+            uint32_t leftAddress = FrameAddress(paint.layout, x1, static_cast<int16_t>(top));
+            uint32_t rightAddress = FrameAddress(paint.layout, x2, static_cast<int16_t>(top));
+            FrameDispatch(paint.layout.bits, [&](auto format) {
+                constexpr int bits = decltype(format)::bits;
+                for (int32_t y = top; y <= bottom; ++y, leftAddress += pitch, rightAddress += pitch) {
+                    if (leftSide) FrameWritePixel<bits>(cursor, leftAddress, paint.rule, paint.pattern.value);
+                    if (rightSide) FrameWritePixel<bits>(cursor, rightAddress, paint.rule, paint.pattern.value);
+                }
+            });
+        }
+    } else {
+        for (int32_t y = y1 + 1; y < y2; ++y) {
+            PaintPoint(paint, cursor, x1, y);
+            if (x2 != x1) PaintPoint(paint, cursor, x2, y);
+        }
     }
     if (y2 != y1) PaintSpan(paint, cursor, y2, x1, x2);
 }

@@ -51,18 +51,6 @@ GraphicsRecord GraphicsState = INITIAL_STATE;
 
 // ---- Helpers shared by the kernel (frame.h) ---------------------------------------------
 
-FrameLayout FrameCurrentLayout() {
-    const int16_t bytes = GraphicsState.BytesPerPixel;
-    const uint8_t shift = GraphicsState.PixelShift;
-    int bits = 0;
-    if (bytes == 1 && shift == 0) bits = 8;
-    if (bytes == 2 && shift == 1) bits = GraphicsState.PixelFormat == PIXEL_FORMAT_15 ? 15 : 16;
-    if (bytes == 3 && shift == 1) bits = 24;
-    if (bytes == 4 && shift == 2) bits = 32;
-    if (bits == 0) return {0, 1, 0};
-    return {bits, static_cast<uint32_t>(bytes), shift};
-}
-
 WriteRule FrameRuleFor(int bits, WriteRow row) {
     const uint16_t level = GraphicsState.TranslucencyLevel & 0xFF;
     if (level == 0 || row == WriteRow::Clear) return WriteRule::Store;
@@ -109,25 +97,53 @@ uint32_t FramePixelValue(int bits, ColourValue colour) {
     }
 }
 
-FillPattern FramePrepareFill(const FrameLayout& layout, uint32_t value) {
+// Made once per operation: the pixel's bytes as three little-endian words
+// worked out in registers (no division by the pixel size, and no bytes
+// stored one by one to be read back as a word, which stalls the processor),
+// stored over the block.
+FillPattern FramePrepareFill(uint32_t pixelBytes, uint32_t value) {
     FillPattern pattern;
     pattern.value = value;
-    pattern.period = layout.bytes;
-    for (uint32_t i = 0; i < FillPattern::BYTES; ++i)
-        pattern.block[i] = static_cast<uint8_t>(value >> (8 * (i % layout.bytes)));
-    pattern.uniform = true;
-    for (uint32_t i = 1; i < layout.bytes; ++i)
-        if (pattern.block[i] != pattern.block[0]) pattern.uniform = false;
+    pattern.period = pixelBytes;
+    uint32_t words[3];
+    switch (pixelBytes) {
+        case 1: words[0] = words[1] = words[2] = (value & 0xFF) * 0x01010101u; break;
+        case 2: words[0] = words[1] = words[2] = (value & 0xFFFF) * 0x00010001u; break;
+        case 3: {
+            const uint32_t v = value & 0xFFFFFF;
+            words[0] = v | v << 24;
+            words[1] = v >> 8 | v << 16;
+            words[2] = v >> 16 | v << 8;
+            break;
+        }
+        default: words[0] = words[1] = words[2] = value; break;
+    }
+    if (pixelBytes == 3) {
+        for (uint32_t i = 0; i < FillPattern::BYTES; i += 12)
+            for (uint32_t w = 0; w < 3; ++w) StoreLe(pattern.block + i + 4 * w, words[w]);
+    } else {
+        for (uint32_t i = 0; i < 16; i += 4) StoreLe(pattern.block + i, words[0]);
+    }
+    pattern.uniform = words[0] == words[1] && words[1] == words[2] && (words[0] & 0xFF) * 0x01010101u == words[0];
     return pattern;
 }
 
-// Built twice where the compiler can: for processors with 32-byte stores
-// and for any other; the loader picks one. Three 32-byte words hold the
-// 96-byte block (whole pixels of every size).
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The processor's 8-byte string store.
+void StoreQuadWords(uint8_t* p, uint64_t word, uint64_t count) {
+    __asm__ volatile("rep stosq" : "+D"(p), "+c"(count) : "a"(word) : "memory");
+}
+#endif
+
+// The group of three 32-byte words stored over and over; built twice where
+// the compiler can, for processors with 32-byte stores and for any other,
+// and the loader picks one.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 typedef uint8_t PatternWord __attribute__((vector_size(32), aligned(1), may_alias));
 __attribute__((target_clones("avx2", "default")))
-void FramePatternFill(uint8_t* p, uint32_t bytes, const uint8_t* block) {
+void FillThreeWordGroups(uint8_t* p, uint32_t bytes, const uint8_t* block) {
     const PatternWord* words = reinterpret_cast<const PatternWord*>(block);
     const PatternWord a = words[0], b = words[1], c = words[2];
     while (bytes >= FillPattern::BYTES) {
@@ -141,7 +157,7 @@ void FramePatternFill(uint8_t* p, uint32_t bytes, const uint8_t* block) {
     for (uint32_t i = 0; i < bytes; ++i) p[i] = block[i];
 }
 #else
-void FramePatternFill(uint8_t* p, uint32_t bytes, const uint8_t* block) {
+void FillThreeWordGroups(uint8_t* p, uint32_t bytes, const uint8_t* block) {
     while (bytes >= FillPattern::BYTES) {
         std::memcpy(p, block, FillPattern::BYTES);
         p += FillPattern::BYTES;
@@ -150,6 +166,103 @@ void FramePatternFill(uint8_t* p, uint32_t bytes, const uint8_t* block) {
     for (uint32_t i = 0; i < bytes; ++i) p[i] = block[i];
 }
 #endif
+
+// A 3-byte pixel repeats in no store word, so long blocks are copies of a
+// stretch of the pattern prepared once per colour: the library's copy of a
+// long block moves whole cache lines as the string stores do. The stretch
+// has three pages more than a piece, so each piece can start where its
+// source and destination are half a page apart (4 KB apart, some
+// processors copy many times slower) and meet the same cache-line offset.
+constexpr uint32_t WIDE_PIECE_BYTES = 32766;  // whole pixels
+constexpr uint32_t WIDE_PAGE_BYTES = 4096;
+struct WidePattern {
+    bool ready;
+    uint32_t value;
+    uint8_t bytes[WIDE_PIECE_BYTES + 3 * WIDE_PAGE_BYTES];
+};
+WidePattern widePattern;
+
+// From the pattern's byte `phase` (0 ... 2) on.
+void FillFromWidePattern(uint8_t* p, uint32_t bytes, uint32_t phase, const FillPattern& pattern) {
+    if (!widePattern.ready || widePattern.value != pattern.value) {
+        std::memcpy(widePattern.bytes, pattern.block, FillPattern::BYTES);
+        for (uint32_t have = FillPattern::BYTES; have < sizeof widePattern.bytes; have *= 2)
+            std::memcpy(widePattern.bytes + have, widePattern.bytes,
+                        std::min<uint32_t>(have, sizeof widePattern.bytes - have));
+        widePattern.ready = true;
+        widePattern.value = pattern.value;
+    }
+    while (bytes > 0) {
+        const uint32_t piece = std::min(bytes, WIDE_PIECE_BYTES);
+        // Half a page from the destination, then whole pages on (each page
+        // moves the pattern on by one byte, as 4096 = 3 x 1365 + 1) to the
+        // byte of the pattern wanted.
+        uintptr_t start = (reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(widePattern.bytes) -
+                           WIDE_PAGE_BYTES / 2) & (WIDE_PAGE_BYTES - 1);
+        start += WIDE_PAGE_BYTES * ((phase + 3 - start % 3) % 3);
+        std::memcpy(p, widePattern.bytes + start, piece);
+        p += piece;
+        bytes -= piece;
+    }
+}
+
+// Copies and string stores run fastest into whole cache lines, so long
+// blocks start with the bytes up to the next one.
+constexpr uintptr_t CACHE_LINE_BYTES = 64;
+
+uint32_t BytesToCacheLine(const uint8_t* p, uint32_t bytes) {
+    return std::min(static_cast<uint32_t>(-reinterpret_cast<uintptr_t>(p) & (CACHE_LINE_BYTES - 1)), bytes);
+}
+
+}  // namespace
+
+void FrameFillThreeByteBlock(uint8_t* p, uint32_t bytes, const FillPattern& pattern) {
+    if (bytes < WIDE_PIECE_BYTES) {
+        FillThreeWordGroups(p, bytes, pattern.block);
+        return;
+    }
+    const uint32_t head = BytesToCacheLine(p, bytes);
+    FillThreeWordGroups(p, head, pattern.block);
+    FillFromWidePattern(p + head, bytes - head, head % 3, pattern);
+}
+
+void FrameFillLongBlock(uint8_t* p, uint32_t bytes, const FillPattern& pattern) {
+    if (bytes < FRAME_STRING_FILL_BYTES) {
+        if (pattern.uniform) {
+            std::memset(p, pattern.block[0], bytes);
+            return;
+        }
+        // The library's vector fill of 32-bit words where they line up.
+        if constexpr (sizeof(wchar_t) == 4) {
+            if ((reinterpret_cast<uintptr_t>(p) & 3) == 0) {
+                wchar_t word;
+                std::memcpy(&word, pattern.block, 4);
+                std::wmemset(reinterpret_cast<wchar_t*>(p), word, bytes / 4);
+                std::memcpy(p + (bytes & ~3u), pattern.block, bytes & 3);
+                return;
+            }
+        }
+        FrameFillShortBlock(p, bytes, pattern);
+        return;
+    }
+#if defined(__x86_64__) && defined(__GNUC__)
+    // The string store from the next cache line on: the bytes before it from
+    // the pattern, and the word it stores begins where they end.
+    const uint32_t head = BytesToCacheLine(p, bytes);
+    FrameFillShortBlock(p, head, pattern);
+    uint64_t word;
+    std::memcpy(&word, pattern.block + head % 8, 8);
+    const uint32_t rest = bytes - head;
+    StoreQuadWords(p + head, word, rest / 8);
+    std::memcpy(p + head + (rest & ~7u), pattern.block + head % 8, rest & 7);
+#else
+    if (pattern.uniform) {
+        std::memset(p, pattern.block[0], bytes);
+        return;
+    }
+    FrameFillShortBlock(p, bytes, pattern);
+#endif
+}
 
 // ---- Operations -------------------------------------------------------------------------
 

@@ -30,12 +30,27 @@ inline constexpr uint32_t FRAME_WINDOW_BYTES = 65536;
 
 // The layout BytesPerPixel and PixelShift describe; bits 0 when they describe
 // none (then nothing is drawn or read, so no size can disagree with ImageSize).
+// Four bytes, so it is passed and copied in one register.
 struct FrameLayout {
-    int bits;       // 8, 15, 16, 24 or 32
-    uint32_t bytes; // BytesPerPixel
-    uint32_t shift; // PixelShift
+    int16_t bits;   // 8, 15, 16, 24 or 32
+    uint8_t bytes;  // BytesPerPixel
+    uint8_t shift;  // PixelShift
 };
-FrameLayout FrameCurrentLayout();
+// Inline, and each layout read whole from a table: a small struct put
+// together field by field in memory and read back as one word stalls the
+// processor on every call.
+inline constexpr FrameLayout FRAME_LAYOUTS[] = {{0, 1, 0}, {8, 1, 0}, {15, 2, 1}, {16, 2, 1}, {24, 3, 1}, {32, 4, 2}};
+
+inline FrameLayout FrameCurrentLayout() {
+    const int16_t bytes = GraphicsState.BytesPerPixel;
+    const uint8_t shift = GraphicsState.PixelShift;
+    int index = 0;
+    if (bytes == 1 && shift == 0) index = 1;
+    if (bytes == 2 && shift == 1) index = GraphicsState.PixelFormat == PIXEL_FORMAT_15 ? 2 : 3;
+    if (bytes == 3 && shift == 1) index = 4;
+    if (bytes == 4 && shift == 2) index = 5;
+    return FRAME_LAYOUTS[index];
+}
 
 // How a converted colour meets the pixel already there.
 enum class WriteRule : uint8_t { Store, Table, Blend, Halves };
@@ -328,8 +343,10 @@ inline void FrameWritePixel(FrameCursor& cursor, uint32_t address, WriteRule rul
     });
 }
 
-// A solid colour ready for block fills: the pixel repeated over 96 bytes,
-// which holds whole pixels of every size (and the three-word 24-bit group).
+// A solid colour ready for block fills. The block holds the pixel's bytes
+// repeated: its first 16 bytes in every format (whole pixels of 1, 2 and 4
+// bytes, so any 8 of them from a pixel boundary on are a store word), all
+// 96 for 3-byte pixels (whole pixels and the three-word 24-bit group).
 struct FillPattern {
     static constexpr uint32_t BYTES = 96;
     uint32_t value;
@@ -337,42 +354,68 @@ struct FillPattern {
     bool uniform;     // every byte the same: a plain memset
     uint8_t block[BYTES];
 };
-FillPattern FramePrepareFill(const FrameLayout& layout, uint32_t value);
+FillPattern FramePrepareFill(uint32_t pixelBytes, uint32_t value);
 
-// The pattern block stored over and over, then its first bytes as the tail.
-void FramePatternFill(uint8_t* p, uint32_t bytes, const uint8_t* block);
+// Blocks this long and longer go out of line: to the library's fills and,
+// from FRAME_STRING_FILL_BYTES on, to the processor's string stores, which
+// store whole cache lines without reading them first.
+inline constexpr uint32_t FRAME_SHORT_FILL_BYTES = 256;
+inline constexpr uint32_t FRAME_STRING_FILL_BYTES = 2048;
 
-// Bytes at a pixel boundary, filled with the pattern from its start. The
-// library's fills store the widest words the processor has where the
-// pattern allows them: memset for a byte, wmemset for a 32-bit word (15/16
-// bits as two pixels); the 24-bit three-word group goes through
-// FramePatternFill.
-inline void FrameFillBlock(uint8_t* p, uint32_t bytes, const FillPattern& pattern) {
-    if (pattern.uniform) {
-        std::memset(p, pattern.block[0], bytes);
-        return;
+// The 3-byte pattern over a block (the group of three words stored over
+// and over, or copies of a prepared stretch of it).
+void FrameFillThreeByteBlock(uint8_t* p, uint32_t bytes, const FillPattern& pattern);
+// A long block of a 1-, 2- or 4-byte pattern, or of one byte repeated.
+void FrameFillLongBlock(uint8_t* p, uint32_t bytes, const FillPattern& pattern);
+
+// The 16-byte word of the pattern over a short block: 16-byte stores, then
+// an 8-, 4-, 2- and 1-byte tail from where the pattern stands.
+inline void FrameFillShortBlock(uint8_t* p, uint32_t bytes, const FillPattern& pattern) {
+    uint8_t word[16];
+    std::memcpy(word, pattern.block, 16);
+    for (; bytes >= 16; bytes -= 16, p += 16) std::memcpy(p, word, 16);
+    uint32_t k = 0;
+    if (bytes & 8) {
+        std::memcpy(p, word, 8);
+        k = 8;
     }
-    if constexpr (sizeof(wchar_t) == 4) {
-        if (pattern.period != 3 && (reinterpret_cast<uintptr_t>(p) & 3) == 0) {
-            wchar_t word;
-            std::memcpy(&word, pattern.block, 4);
-            std::wmemset(reinterpret_cast<wchar_t*>(p), word, bytes / 4);
-            std::memcpy(p + (bytes & ~3u), pattern.block, bytes & 3);
-            return;
-        }
+    if (bytes & 4) {
+        std::memcpy(p + k, word + k, 4);
+        k += 4;
     }
-    FramePatternFill(p, bytes, pattern.block);
+    if (bytes & 2) {
+        std::memcpy(p + k, word + k, 2);
+        k += 2;
+    }
+    if (bytes & 1) p[k] = word[k];
 }
 
-// count pixels of the pattern's colour, stored plainly.
+// Bytes at a pixel boundary, filled with the pattern from its start. Short
+// rows (a button's face, a caption's cell) are stored in place.
+inline void FrameFillBlock(uint8_t* p, uint32_t bytes, const FillPattern& pattern) {
+    if (pattern.period == 3 && !pattern.uniform) {
+        FrameFillThreeByteBlock(p, bytes, pattern);
+    } else if (bytes >= FRAME_SHORT_FILL_BYTES) {
+        FrameFillLongBlock(p, bytes, pattern);
+    } else {
+        FrameFillShortBlock(p, bytes, pattern);
+    }
+}
+
+// count pixels of the pattern's colour, stored plainly: a run inside one
+// window (nearly every row) as one block.
 inline void FrameFillRun(FrameCursor& cursor, uint32_t address, uint32_t bytes, int32_t count,
                          const FillPattern& pattern) {
+    if (count <= 0) return;
+    const uint32_t total = static_cast<uint32_t>(count) * bytes;
+    if (uint8_t* p = FrameWholeRow(cursor, address, total)) {
+        FrameFillBlock(p, total, pattern);
+        return;
+    }
     FrameWalk(
         cursor, address, bytes, count,
         [&](uint8_t* p, int32_t, int32_t n) { FrameFillBlock(p, static_cast<uint32_t>(n) * bytes, pattern); },
-        [&](uint32_t bank, uint32_t offset, int32_t) {
-            FrameSplitStore(cursor, bank, offset, pattern.block, bytes);
-        });
+        [&](uint32_t bank, uint32_t offset, int32_t) { FrameSplitStore(cursor, bank, offset, pattern.block, bytes); });
 }
 
 // Copies in pieces of at most 2 KB: a longer memcpy may use the string

@@ -23,29 +23,100 @@ TextColour PrepareTextColour(int bits, ColourValue colour) {
     return {skip ? 0u : FramePixelValue(bits, colour), skip};
 }
 
-// Ink and paper made ready once per text. With both opaque and stored
-// plainly, every 4 columns of a glyph row are one of 16 pixel groups, built
-// here, so a glyph row is two copies.
+// Ink and paper made ready for a text. With both opaque and stored
+// plainly, every 4 columns of a glyph row are one of 16 pixel groups, so a
+// glyph row is two copies; a long text also has all 256 rows of 8 pixels
+// made, one copy each. Both tables are kept from one text to the next and
+// built again only for another ink or paper (or pixel size): a painter
+// prints caption after caption in the same colours.
 struct TextPaint {
     TextColour colours[2];  // [0] paper, [1] ink
     WriteRule rule;
     bool solid;
-    uint8_t groups[16][16];  // 4 pixels of up to 4 bytes, bit 3 of the index leftmost
+    uint8_t groups[16][16];        // 4 pixels of up to 4 bytes, bit 3 of the index leftmost
+    const uint8_t (*rows)[32];     // 8 pixels of up to 4 bytes, bit 7 leftmost; null when not made
 };
 
-TextPaint PrepareTextPaint(const FrameLayout& layout, ColourValue ink, ColourValue paper) {
-    TextPaint paint;
+// Texts this long make the 256 glyph rows when the colours are new.
+constexpr int64_t TEXT_ROWS_TABLE_LENGTH = 32;
+
+// Which ink and paper a table was made for.
+struct TextTableKey {
+    bool made;
+    uint32_t bytes;
+    TextColour colours[2];
+
+    bool Matches(uint32_t pixelBytes, const TextColour* wanted) const {
+        auto same = [](const TextColour& a, const TextColour& b) { return a.value == b.value && a.skip == b.skip; };
+        return made && bytes == pixelBytes && same(colours[0], wanted[0]) && same(colours[1], wanted[1]);
+    }
+};
+
+// Pixels of the index's bits (the top one leftmost), 8 or 4 of them.
+void MakePixelRow(uint8_t* out, uint32_t index, uint32_t pixels, uint32_t bytes, const TextColour* colours) {
+    for (uint32_t k = 0; k < pixels; ++k) {
+        const uint32_t value = colours[(index >> (pixels - 1 - k)) & 1].value;
+        for (uint32_t b = 0; b < bytes; ++b) out[k * bytes + b] = static_cast<uint8_t>(value >> (8 * b));
+    }
+}
+
+const TextPaint& PrepareTextPaint(const FrameLayout& layout, ColourValue ink, ColourValue paper, int64_t length) {
+    static TextPaint paint;
+    static TextTableKey groupsKey, rowsKey;
+    static uint8_t rows[256][32];
     paint.colours[0] = PrepareTextColour(layout.bits, paper);
     paint.colours[1] = PrepareTextColour(layout.bits, ink);
     paint.rule = FrameRuleFor(layout.bits, WriteRow::Pixel);
     paint.solid = !paint.colours[0].skip && !paint.colours[1].skip && paint.rule == WriteRule::Store;
-    for (uint32_t group = 0; group < 16; ++group)
-        for (uint32_t k = 0; k < 4; ++k) {
-            const uint32_t value = paint.colours[(group >> (3 - k)) & 1].value;
-            for (uint32_t b = 0; b < layout.bytes; ++b)
-                paint.groups[group][k * layout.bytes + b] = static_cast<uint8_t>(value >> (8 * b));
-        }
+    if (!groupsKey.Matches(layout.bytes, paint.colours)) {
+        for (uint32_t group = 0; group < 16; ++group) MakePixelRow(paint.groups[group], group, 4, layout.bytes, paint.colours);
+        groupsKey = {true, layout.bytes, {paint.colours[0], paint.colours[1]}};
+    }
+    if (paint.solid && !rowsKey.Matches(layout.bytes, paint.colours) && length >= TEXT_ROWS_TABLE_LENGTH) {
+        for (uint32_t index = 0; index < 256; ++index) MakePixelRow(rows[index], index, 8, layout.bytes, paint.colours);
+        rowsKey = {true, layout.bytes, {paint.colours[0], paint.colours[1]}};
+    }
+    paint.rows = rowsKey.Matches(layout.bytes, paint.colours) ? rows : nullptr;
     return paint;
+}
+
+// Whole glyphs over a block of pixel rows that lies in one window, glyph by
+// glyph (each glyph's character and bytes fetched once for all its rows):
+// glyph k at p + k x 8 pixels, row r pitch bytes on, each glyph row one copy
+// from the 8-pixel table or two from the 4-pixel groups. Built for
+// processors with 32-byte moves and for any other; the loader picks one.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+typedef uint8_t GlyphRowWord __attribute__((vector_size(32), aligned(1), may_alias));
+#define TEXT_WIDE_MOVES __attribute__((target_clones("avx2", "default")))
+#else
+struct GlyphRowWord {
+    uint8_t bytes[32];
+};
+#define TEXT_WIDE_MOVES
+#endif
+template <uint32_t Bytes>
+TEXT_WIDE_MOVES void CopyGlyphColumns(uint8_t* p, uint32_t pitch, uint32_t rows, uint32_t glyphCount,
+                                      const uint8_t* characters, const uint8_t* firstRows, uint32_t height,
+                                      const TextPaint& paint) {
+    constexpr uint32_t rowBytes = GLYPH_COLUMNS * Bytes, half = rowBytes / 2;
+    for (uint32_t k = 0; k < glyphCount; ++k, p += rowBytes) {
+        const uint8_t* glyph = firstRows + static_cast<uint32_t>(characters[k]) * height;
+        uint8_t* q = p;
+        if (paint.rows) {
+            for (uint32_t r = 0; r < rows; ++r, q += pitch) {
+                const uint8_t* row = paint.rows[glyph[r]];
+                if constexpr (rowBytes == sizeof(GlyphRowWord))
+                    *reinterpret_cast<GlyphRowWord*>(q) = *reinterpret_cast<const GlyphRowWord*>(row);
+                else
+                    std::memcpy(q, row, rowBytes);
+            }
+        } else {
+            for (uint32_t r = 0; r < rows; ++r, q += pitch) {
+                std::memcpy(q, paint.groups[glyph[r] >> 4], half);
+                std::memcpy(q + half, paint.groups[glyph[r] & 0x0F], half);
+            }
+        }
+    }
 }
 
 // Glyph row `row` of the text's columns firstColumn ... firstColumn + count - 1
@@ -76,10 +147,19 @@ void DrawGlyphRow(FrameCursor& cursor, uint32_t address, const uint8_t* text, in
                     const uint8_t* characters = text + column / GLYPH_COLUMNS;
                     const uint8_t* glyphRow = glyphs + row;
                     const int32_t whole = n / GLYPH_COLUMNS;
-                    for (int32_t k = 0; k < whole; ++k, p += GLYPH_COLUMNS * bytes) {
-                        const uint8_t pattern = glyphRow[static_cast<uint32_t>(characters[k]) * static_cast<uint32_t>(height)];
-                        std::memcpy(p, paint.groups[pattern >> 4], 4 * bytes);
-                        std::memcpy(p + 4 * bytes, paint.groups[pattern & 0x0F], 4 * bytes);
+                    if (paint.rows) {
+                        for (int32_t k = 0; k < whole; ++k, p += GLYPH_COLUMNS * bytes) {
+                            const uint8_t pattern =
+                                glyphRow[static_cast<uint32_t>(characters[k]) * static_cast<uint32_t>(height)];
+                            std::memcpy(p, paint.rows[pattern], GLYPH_COLUMNS * bytes);
+                        }
+                    } else {
+                        for (int32_t k = 0; k < whole; ++k, p += GLYPH_COLUMNS * bytes) {
+                            const uint8_t pattern =
+                                glyphRow[static_cast<uint32_t>(characters[k]) * static_cast<uint32_t>(height)];
+                            std::memcpy(p, paint.groups[pattern >> 4], 4 * bytes);
+                            std::memcpy(p + 4 * bytes, paint.groups[pattern & 0x0F], 4 * bytes);
+                        }
                     }
                     column += whole * GLYPH_COLUMNS;
                     n -= whole * GLYPH_COLUMNS;
@@ -114,6 +194,33 @@ void DrawGlyphRow(FrameCursor& cursor, uint32_t address, const uint8_t* text, in
         });
 }
 
+// The text's pixel rows firstRow ... firstRow + rows - 1 (of the glyphs),
+// columns firstColumn on, count of them, where every row lies in the one
+// window p points into (the first row at p, the others pitch bytes on):
+// in any order the same window, so whole glyphs go glyph by glyph down
+// all the rows, and the cut glyphs at either end row by row.
+template <int Bits>
+void DrawGlyphBlock(FrameCursor& cursor, uint8_t* p, uint32_t address, uint32_t pitch, const uint8_t* text,
+                    int64_t firstColumn, int32_t count, int32_t firstRow, int32_t rows, const TextPaint& paint) {
+    constexpr uint32_t bytes = PixelBits<Bits>::bytes;
+    constexpr uint32_t rowBytes = GLYPH_COLUMNS * bytes;
+    const int32_t lead =
+        std::min<int32_t>(static_cast<int32_t>((GLYPH_COLUMNS - firstColumn % GLYPH_COLUMNS) % GLYPH_COLUMNS), count);
+    const int32_t whole = (count - lead) / GLYPH_COLUMNS;
+    const int32_t trail = count - lead - whole * GLYPH_COLUMNS;
+    const uint32_t wholeFrom = static_cast<uint32_t>(lead) * bytes;
+    CopyGlyphColumns<bytes>(p + wholeFrom, pitch, static_cast<uint32_t>(rows), static_cast<uint32_t>(whole),
+                            text + (firstColumn + lead) / GLYPH_COLUMNS, GraphicsState.FontGlyphs + firstRow,
+                            static_cast<uint32_t>(GraphicsState.FontHeight), paint);
+    if (lead == 0 && trail == 0) return;
+    const int64_t trailColumn = firstColumn + lead + whole * GLYPH_COLUMNS;
+    const uint32_t trailFrom = wholeFrom + static_cast<uint32_t>(whole) * rowBytes;
+    for (int32_t r = 0; r < rows; ++r, address += pitch) {
+        if (lead > 0) DrawGlyphRow<Bits>(cursor, address, text, firstColumn, lead, firstRow + r, paint);
+        if (trail > 0) DrawGlyphRow<Bits>(cursor, address + trailFrom, text, trailColumn, trail, firstRow + r, paint);
+    }
+}
+
 }  // namespace
 
 void SelectFont(int16_t which) {
@@ -134,9 +241,9 @@ void SelectFont(int16_t which) {
 void DrawText(int16_t x, int16_t y, const uint8_t* text, ColourValue ink, ColourValue paper) {
     const FrameLayout layout = FrameCurrentLayout();
     if (layout.bits == 0 || text == nullptr || GraphicsState.FontGlyphs == nullptr) return;
-    const TextPaint paint = PrepareTextPaint(layout, ink, paper);
-    if (paint.colours[0].skip && paint.colours[1].skip) return;
     const int64_t length = static_cast<int64_t>(std::strlen(reinterpret_cast<const char*>(text)));
+    const TextPaint& paint = PrepareTextPaint(layout, ink, paper, length);
+    if (paint.colours[0].skip && paint.colours[1].skip) return;
     const int64_t lastColumn = std::min<int64_t>(x + GLYPH_COLUMNS * length - 1, INT32_MAX);
     FrameClip clip;
     if (length == 0 ||
@@ -144,12 +251,35 @@ void DrawText(int16_t x, int16_t y, const uint8_t* text, ColourValue ink, Colour
                        clip))
         return;
     FrameCursor cursor;
-    for (int32_t py = clip.rect.top; py <= clip.rect.bottom; ++py) {
-        const uint32_t address = FrameAddress(layout, static_cast<int16_t>(clip.rect.left), static_cast<int16_t>(py));
-        FrameDispatch(layout.bits, [&](auto format) {
-            DrawGlyphRow<decltype(format)::bits>(cursor, address, text, clip.skipColumns, clip.Width(), py - y, paint);
-        });
-    }
+    const uint32_t pitch = ReadLe16(GraphicsState.ModeInfo, MI_BYTES_PER_SCAN_LINE);
+    const uint32_t spanBytes = static_cast<uint32_t>(clip.Width()) * layout.bytes;
+    auto rowAddress = [&](int32_t py) {
+        return FrameAddress(layout, static_cast<int16_t>(clip.rect.left), static_cast<int16_t>(py));
+    };
+    FrameDispatch(layout.bits, [&](auto format) {
+        constexpr int bits = decltype(format)::bits;
+        for (int32_t py = clip.rect.top; py <= clip.rect.bottom;) {
+            const uint32_t address = rowAddress(py);
+            if (paint.solid && (address & 0xFFFF) + spanBytes <= FRAME_WINDOW_BYTES) {
+                // The rows from here on that lie in this row's window, one pitch apart.
+                int32_t last = py;
+                while (last < clip.rect.bottom) {
+                    const uint32_t next = rowAddress(last + 1);
+                    if (next != address + static_cast<uint32_t>(last + 1 - py) * pitch || next >> 16 != address >> 16 ||
+                        (next & 0xFFFF) + spanBytes > FRAME_WINDOW_BYTES)
+                        break;
+                    ++last;
+                }
+                uint8_t* p = cursor.At(address >> 16) + (address & 0xFFFF);
+                DrawGlyphBlock<bits>(cursor, p, address, pitch, text, clip.skipColumns, clip.Width(), py - y,
+                                     last - py + 1, paint);
+                py = last + 1;
+                continue;
+            }
+            DrawGlyphRow<bits>(cursor, address, text, clip.skipColumns, clip.Width(), py - y, paint);
+            ++py;
+        }
+    });
 }
 
 void PrintText(int16_t x, int16_t y, const std::string& text, ColourValue ink, ColourValue paper) {

@@ -71,15 +71,15 @@ const MachineMode* FindMode(uint16_t number) {
 
 uint64_t WindowStart() { return static_cast<uint64_t>(adapter.windowPosition[0]) * adapter.granularityKb * 1024u; }
 
-// The 64 KB blocks the window shows now may be written from now on.
-void NoteWindowedBlocks() {
-    uint64_t start = WindowStart();
+// The 64 KB blocks the window at start shows may be written from now on:
+// one or, for a window not on a 64 KB boundary, two.
+void NoteWindowedBlocks(uint64_t start) {
     if (start >= adapter.memoryBytes) return;
-    size_t first = static_cast<size_t>(start / VIDEO_WINDOW_BYTES);
-    size_t last = static_cast<size_t>((start + VIDEO_WINDOW_BYTES - 1) / VIDEO_WINDOW_BYTES);
-    for (size_t block = first; block <= last && block < adapter.windowedBlocks.size(); block++) {
-        adapter.windowedBlocks[block] = 1;
-    }
+    const size_t first = static_cast<size_t>(start / VIDEO_WINDOW_BYTES);
+    const size_t last = static_cast<size_t>((start + VIDEO_WINDOW_BYTES - 1) / VIDEO_WINDOW_BYTES);
+    uint8_t* blocks = adapter.windowedBlocks.data();
+    blocks[first] = 1;  // start lies in video memory, which the blocks cover
+    if (last < adapter.windowedBlocks.size()) blocks[last] = 1;
 }
 
 void PlaceWindow() {
@@ -88,7 +88,7 @@ void PlaceWindow() {
         adapter.window = adapter.memory + start;
         uint64_t end = start + VIDEO_WINDOW_BYTES;
         if (end > adapter.touchedBytes) adapter.touchedBytes = end;
-        NoteWindowedBlocks();
+        NoteWindowedBlocks(start);
     } else {
         adapter.window = scratchWindow;
     }
@@ -523,7 +523,7 @@ MachineRect MachineUpdateDisplay(uint32_t* dst, size_t pitchPixels, bool whole) 
         Widen(columns, row.first, row.last);
     });
     std::fill(adapter.windowedBlocks.begin(), adapter.windowedBlocks.end(), 0);
-    NoteWindowedBlocks();  // the window still shows its blocks: they may change before the next update
+    NoteWindowedBlocks(WindowStart());  // the window still shows its blocks: they may change before the next update
     if (top == bottom) return MachineRect{0, 0, 0, 0};
     return MachineRect{static_cast<int>(columns.first), static_cast<int>(top),
                        static_cast<int>(columns.last - columns.first), static_cast<int>(bottom - top)};

@@ -102,6 +102,67 @@ TEST(DrawLine, ClippedPixelsStillConsumeTheStyle) {
     EXPECT_EQ(LitPoints(0, 0, 64, 16, 0x00FF00), (Points{{2, 2}, {3, 3}}));
 }
 
+// Lines over window ends, forwards and backwards, partly clipped, solid and
+// styled, plain and blended, in every format: the pixels of the rule, and the
+// window moved exactly as a walk over the drawn pixels in drawing order
+// moves it (a span drawn from its right end must not go left to right).
+TEST(DrawLine, CrossesWindowsLikeAPixelWalk) {
+    for (int bits : {8, 15, 16, 24, 32}) {
+        for (uint16_t granularity : {4, 64}) {
+            EnterTestMode(bits, 320, 200, granularity);
+            const int bytes = BytesForBits(bits);
+            const int16_t end = static_cast<int16_t>(65536 / (320 * bytes));  // a row holding a window end
+            struct Line {
+                int16_t x1, y1, x2, y2;
+            } const lines[] = {{0, end, 319, end}, {319, end, 0, end}, {200, 0, 200, 199}, {200, 199, 200, 0},
+                               {319, 199, 0, 0},   {-40, 150, 360, 20}};
+            for (const Line& line : lines) {
+                for (uint16_t style : {uint16_t{0xFFFF}, uint16_t{0xF0F0}}) {
+                    for (int16_t level : {0, 128}) {
+                        SCOPED_TRACE(testing::Message() << bits << " bits, " << granularity << " KB: " << line.x1
+                                                        << "," << line.y1 << " -> " << line.x2 << "," << line.y2
+                                                        << " style " << style << " level " << level);
+                        std::memset(MachineVideoMemory(), 0, 320u * 200 * bytes);
+                        SetClipRect(5, 2, 315, 198);
+                        SetTranslucency(level);
+                        // The drawn pixels in order, by the Bresenham rule.
+                        Points expected;
+                        std::vector<ByteRange> walk;
+                        const int dx = std::abs(line.x2 - line.x1), dy = std::abs(line.y2 - line.y1);
+                        const bool xMajor = dy < dx;
+                        const int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+                        int d = 2 * minor - major, x = line.x1, y = line.y1;
+                        for (int i = 0; i <= major; ++i) {
+                            if ((style << (i % 16)) & 0x8000 && x >= 5 && x < 315 && y >= 2 && y < 198) {
+                                expected.insert({x, y});
+                                walk.push_back({TestAddress(x, y), static_cast<uint32_t>(bytes)});
+                            }
+                            if (d < 0) {
+                                d += 2 * minor;
+                                (xMajor ? x : y) += (xMajor ? line.x2 > line.x1 : line.y2 > line.y1) ? 1 : -1;
+                            } else {
+                                d += 2 * (minor - major);
+                                x += line.x2 > line.x1 ? 1 : -1;
+                                y += line.y2 > line.y1 ? 1 : -1;
+                            }
+                        }
+                        const uint32_t expectedCalls = WalkWindowCalls(walk);
+                        const uint32_t calls = MachineWindowCallCount();
+                        const ColourValue colour = bits == 8 ? 0x5A : bits <= 16 ? 0x0A1B0C : 0xA1B2C3;
+                        DrawLine(line.x1, line.y1, line.x2, line.y2, colour, style);
+                        EXPECT_EQ(MachineWindowCallCount() - calls, expectedCalls);
+                        Points lit;
+                        for (int py = 0; py < 200; ++py)
+                            for (int px = 0; px < 320; ++px)
+                                if (VideoPixel(px, py) != 0) lit.insert({px, py});
+                        EXPECT_EQ(lit, expected);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(DrawBox, EveryOutlinePixelOnce) {
     struct {
         int16_t x1, y1, x2, y2;

@@ -1,7 +1,10 @@
 // Text from the BIOS fonts: glyph cells, transparent ink or paper, clipping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "kernel/kernel.h"
 #include "kernel/kernel_machine.h"
@@ -128,6 +131,42 @@ TEST(Text, SelectFontKeepsTheFontForUnknownValues) {
     EXPECT_EQ(GraphicsState.FontGlyphs, glyphs);
     EXPECT_EQ(GraphicsState.FontHeight, 14);
     EXPECT_EQ(glyphs, BiosFontTable(0x02));
+}
+
+// A long text (whose colours get a table of whole glyph rows) and a short
+// one after it in the same colours, in every format, cut mid-glyph at both
+// clip edges, over rows that cross window ends: the glyphs' pixels, and the
+// window moved as a walk over the rows' pixels, row by row, moves it.
+TEST(Text, LongTextsMatchTheGlyphsAndTheWindowWalk) {
+    for (int bits : {8, 15, 16, 24, 32}) {
+        for (uint16_t granularity : {4, 64}) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << granularity << " KB");
+            EnterTestMode(bits, 320, 400, granularity);
+            SelectFont(1);
+            SetClipRect(5, 0, 318, 400);
+            const int bytes = BytesForBits(bits);
+            const int y = 65536 / (320 * bytes) - 7;  // the window ends inside the text's rows
+            const ColourValue ink = bits == 8 ? 0x0F : 0x0A1B0C, paper = bits == 8 ? 0x5A : 0x112233;
+            const uint8_t* glyphs = BiosFontTable(0x06);
+            for (const std::string& text : {std::string("The quick brown fox jumps over the lazy dog"), std::string("Ok")}) {
+                const int x = text.size() > 2 ? -3 : 200;
+                std::memset(MachineVideoMemory(), 0, 320u * 400 * bytes);
+                std::vector<ByteRange> rows;
+                const int left = std::max(x, 5), right = std::min<int>(x + 8 * static_cast<int>(text.size()), 318);
+                for (int py = y; py < y + 16; ++py)
+                    rows.push_back({TestAddress(left, py), static_cast<uint32_t>((right - left) * bytes)});
+                const uint32_t expectedCalls = WalkWindowCalls(rows);
+                const uint32_t calls = MachineWindowCallCount();
+                PrintText(static_cast<int16_t>(x), static_cast<int16_t>(y), text, ink, paper);
+                EXPECT_EQ(MachineWindowCallCount() - calls, expectedCalls) << text;
+                EXPECT_TRUE(ScreenMatches({0, 0, 320, 400}, [&](int px, int py) {
+                    if (px < left || px >= right || py < y || py >= y + 16) return 0u;
+                    const uint8_t glyphRow = glyphs[static_cast<uint8_t>(text[(px - x) / 8]) * 16 + (py - y)];
+                    return TestPixelValue(bits, (glyphRow >> (7 - (px - x) % 8)) & 1 ? ink : paper);
+                })) << text;
+            }
+        }
+    }
 }
 
 TEST(Text, RowsAcrossAWindowBoundaryInTwentyFourBits) {
