@@ -17,6 +17,8 @@ constexpr uint16_t OUTLINE_SOLID = 0xFFFF;
 // Bytes of strip block per pixel of edge length: two rows of 4-byte pixels,
 // four times over.
 constexpr uint32_t STRIP_BYTES_PER_PIXEL = 32;
+// Bit 0 of MouseButtons, as the driver's handler stores it.
+constexpr uint16_t LEFT_BUTTON = 1;
 
 // The order in which strips are allocated, saved, restored and freed.
 enum StripEdge { STRIP_LEFT, STRIP_TOP, STRIP_BOTTOM, STRIP_RIGHT, STRIP_COUNT };
@@ -139,11 +141,16 @@ void TrackOutline(ObjectHandle handle, int16_t& dx, int16_t& dy, bool resize) {
 
     uint16_t b0 = MouseButtons();
     ColourValue colour = ColourHighlight;
-    uint16_t b;
-    do {
+    // The loop follows the left press the dispatcher saw. Released already
+    // (pressed and let go before the loop began), the drag is over: waiting
+    // for the next change of the buttons would hold the program until the
+    // next press, and then move the form to wherever that press happened.
+    bool following = (b0 & LEFT_BUTTON) != 0;
+    while (following) {
         if (track.saveUnder) DrawOutline(OutlineAt(track, dx, dy), colour);
         int16_t pdx = dx, pdy = dy;
         int16_t px, py;
+        uint16_t b;
         do {
             RefreshCursor();
             px = cx;
@@ -163,7 +170,8 @@ void TrackOutline(ObjectHandle handle, int16_t& dx, int16_t& dy, bool resize) {
             RestoreStrips(track, OutlineAt(track, pdx, pdy));
             SaveStrips(track, OutlineAt(track, dx, dy));
         }
-    } while (b == b0);
+        following = b == b0;
+    }
 
     for (XmsHandle strip : track.strips) {
         if (strip != 0) XmsFree(strip);

@@ -190,6 +190,33 @@ TEST_F(OutlineTest, ThirtyRightAndFiveDownGivesMinusThirtyAndMinusFive) {
     EXPECT_EQ(GetProp(form, PR_LEFT), 10) << "the loop only draws; the caller moves the form";
 }
 
+// A press and release both over before the loop starts (the dispatcher saw
+// the press, the release came before the first read): the drag is over, so
+// the loop ends at once instead of waiting for the next press, which no
+// script here gives.
+TEST_F(OutlineTest, AReleaseBeforeTheLoopStartsEndsTheDragAtOnce) {
+    for (bool resize : {false, true}) {
+        SCOPED_TRACE(resize ? "resize" : "move");
+        Enter(32);
+        MakeForm(10, 10, 150, 100);
+        PressAt(resize ? Point{155, 105} : Point{20, 15});
+        MachineMouseMoveTo(60, 70);
+        MachineMouseButtons(0);
+        int16_t dx = 0, dy = 0;
+        if (resize) {
+            TrackFormResize(form, dx, dy);
+        } else {
+            TrackFormMove(form, dx, dy);
+        }
+        EXPECT_EQ(dx, 0);
+        EXPECT_EQ(dy, 0);
+        EXPECT_EQ(CursorDrawn, 1);
+        HideCursor();
+        EXPECT_TRUE(ScreenAsBefore());
+        EXPECT_EQ(MachineXmsHandlesInUse(), 1) << "only the slot directory outlives the drag";
+    }
+}
+
 // A caller's starting displacement places the first outline; its strips are
 // saved there too, so erasing it puts back what was under it.
 TEST_F(OutlineTest, AStartingDisplacementSavesTheFirstStripsWhereTheFirstOutlineGoes) {
