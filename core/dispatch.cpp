@@ -20,6 +20,7 @@ bool IsForm(ObjectHandle h) { return GetProp(h, PR_TYPE) == OT_FORM; }
 
 // A press moves the focus to target and activates (and raises) its form.
 void DispatchFocus(ObjectHandle target) {
+    const ObjectHandle formBefore = TopLevelForm(FocusHandle);
     if (FocusHandle != 0 && !IsForm(FocusHandle)) {
         SetProp(FocusHandle, PR_EVLOSTFOCUS, -1);
         MarkForRepaint(FocusHandle);
@@ -29,6 +30,14 @@ void DispatchFocus(ObjectHandle target) {
         MarkForRepaint(target);
     }
     FocusHandle = target;
+    // The lit title bar is the one of the form that holds the focus. When the
+    // focus moves to another form without activating one (onto the desktop,
+    // or back from it) both bars change all the same, so both are painted.
+    const ObjectHandle formAfter = TopLevelForm(target);
+    if (formAfter != formBefore) {
+        MarkForRepaint(formBefore);
+        MarkForRepaint(formAfter);
+    }
 
     // The desktop, and a control lying on it, leave the active form as it
     // is. So does an object with no form at all (nested too deep to find

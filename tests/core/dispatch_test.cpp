@@ -49,7 +49,9 @@ TEST_F(DispatchTest, APressOnTheDesktopMovesTheFocusButKeepsTheActiveForm) {
     EXPECT_EQ(GetProp(kDesktop, PR_EVGOTFOCUS), 0);
     EXPECT_EQ(GetProp(kCheckForm, PR_EVLOSTFOCUS), 0);
     EXPECT_EQ(FormListPrefix(), (Handles{1, 2, 6, 13, 8}));
-    EXPECT_EQ(MarkedObjects(), Handles{kCheckBox1});
+    // The lit title bar moves from the check form to the desktop: both are
+    // marked, and with the desktop every form above it.
+    EXPECT_EQ(MarkedObjects(), (Handles{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}));
 
     // A form losing the focus to another press gets no focus event of its own.
     Pass(kOptionForm, {PR_EVLDOWN}, 100, 150);
@@ -95,7 +97,8 @@ TEST_F(DispatchTest, APressOnAnObjectWithNoFormLeavesTheFormsAlone) {
     EXPECT_EQ(ActiveForm, kListForm);
     EXPECT_EQ(FormListPrefix(), (Handles{1, 6, 8, 13, 2}));
     EXPECT_EQ(GetProp(kListForm, PR_EVLOSTFOCUS), 0);
-    EXPECT_EQ(MarkedObjects(), (Handles{kListBox, parent}));
+    // No form holds the focus now, so the list form's title bar goes out.
+    EXPECT_EQ(MarkedObjects(), (Handles{2, 3, 4, kListBox, parent}));
 }
 
 // ---- Key repeat ------------------------------------------------------------------------

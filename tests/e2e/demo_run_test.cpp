@@ -58,6 +58,7 @@ TEST_F(DemoRunTest, APassWithNothingMarkedLeavesTheScreenAlone) {
 
 // ---- Focus and activation -----------------------------------------------------------------
 
+
 TEST_F(DemoRunTest, APressOnACheckBoxOfAnInactiveFormActivatesAndRaisesItAndTheClickTogglesIt) {
     ASSERT_EQ(TitleColour(kCheckForm), kInactiveTitle);
     // Where the option form's title bar lies over the check form.
@@ -84,14 +85,21 @@ TEST_F(DemoRunTest, APressOnACheckBoxOfAnInactiveFormActivatesAndRaisesItAndTheC
 }
 
 // The focus moves to the desktop, but the check form stays the active one:
-// no activation changes, and so no form is repainted.
+// no activation changes. The lit title bar is the focused form's all the
+// same, so it moves to the desktop, and back with a press in the check form.
 TEST_F(DemoRunTest, APressOnTheDesktopFocusesItAndKeepsTheActiveForm) {
     Click(60, 88);
+    ASSERT_EQ(TitleColour(kCheckForm), kActiveTitle);
+    ASSERT_EQ(TitleColour(kDesktop), kInactiveTitle);
     Click(600, 400);
     EXPECT_EQ(FocusHandle, kDesktop);
     EXPECT_EQ(ActiveForm, kCheckForm);
     EXPECT_EQ(FormListPrefix(), (Handles{1, 2, 6, 13, 8}));
+    EXPECT_EQ(TitleColour(kCheckForm), kInactiveTitle);
+    EXPECT_EQ(TitleColour(kDesktop), kActiveTitle);
+    Click(60, 112);  // check box 2, in the form that is still the active one
     EXPECT_EQ(TitleColour(kCheckForm), kActiveTitle);
+    EXPECT_EQ(TitleColour(kDesktop), kInactiveTitle);
 }
 
 // A button is redrawn on release by its flag alone, with RepaintPending

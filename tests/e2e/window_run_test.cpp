@@ -157,7 +157,9 @@ TEST_F(WindowRunTest, TheDesktopIgnoresDragsOnItsTitleBarAndItsCorner) {
               "move 635 475\nwait 2\npress left\nwait 2\nmove 500 400\nwait 2\nrelease left\nwait 2\n");
     EXPECT_EQ(RectOf(kDesktop), (Rect{0, 0, kWidth, kHeight}));
     EXPECT_TRUE(running);
-    EXPECT_EQ(WithoutPointer(), before) << "nothing was drawn";
+    // The press gave the desktop the focus, which lights its title bar; no outline was left behind.
+    EXPECT_EQ(TitleColour(kDesktop), kActiveTitle);
+    ExpectScreenAsFreshlyPainted();
 }
 
 // ---- Title-bar buttons ------------------------------------------------------------------------
