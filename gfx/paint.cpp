@@ -26,12 +26,36 @@ PaintedObject ReadPaintedObject(ObjectHandle h, int16_t type) {
     };
 }
 
+// Where a walk drew, object by object: inclusive corners, as a form's clip
+// rectangle takes them. At most one area per object.
+struct DrawnArea {
+    int left, top, right, bottom;
+};
+struct DrawnAreas {
+    DrawnArea areas[OBJECT_TABLE_ENTRIES];
+    int count = 0;
+};
+
+DrawnArea AreaOf(ObjectHandle h) {
+    const bool form = GetProp(h, PR_TYPE) == OT_FORM;
+    const int left = GetProp(h, form ? PR_LEFT : PR_ABSLEFT), top = GetProp(h, form ? PR_TOP : PR_ABSTOP);
+    return {left, top, left + GetProp(h, PR_WIDTH), top + GetProp(h, PR_HEIGHT)};
+}
+
+bool Overlap(const DrawnArea& a, const DrawnArea& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
 // Painting changes no parent or type, so the tree is read once per walk.
-void LayoutAndPaintBelow(const ChildControlLists& tree, ObjectHandle p, int depth) {
+// drawn, when given, gets the area of every object drawn.
+void LayoutAndPaintBelow(const ChildControlLists& tree, ObjectHandle p, int depth, DrawnAreas* drawn) {
+    if (drawn != nullptr && GetProp(p, PR_PAINTED) == 0 && drawn->count < OBJECT_TABLE_ENTRIES) {
+        drawn->areas[drawn->count++] = AreaOf(p);
+    }
     PaintObject(p);
     if (depth >= HIERARCHY_MAX_DEPTH || p < 1 || p > MAX_OBJECT_HANDLE) return;
     for (ObjectHandle a = tree.first[p]; a != 0; a = tree.next[a]) {
-        if (LayOutChild(p, a)) LayoutAndPaintBelow(tree, a, depth + 1);
+        if (LayOutChild(p, a)) LayoutAndPaintBelow(tree, a, depth + 1, drawn);
     }
 }
 
@@ -61,12 +85,13 @@ void PaintObject(ObjectHandle handle) {
 void LayoutAndPaint(ObjectHandle h) {
     ChildControlLists tree;
     ListChildControls(tree);
-    LayoutAndPaintBelow(tree, h, 0);
+    LayoutAndPaintBelow(tree, h, 0, nullptr);
 }
 
 void PaintAllForms() {
     ChildControlLists tree;
     ListChildControls(tree);
+    DrawnAreas drawn;
     for (ObjectHandle f : FormList) {
         if (f == 0) break;
         if (GetProp(f, PR_TYPE) != OT_FORM) continue;
@@ -75,9 +100,19 @@ void PaintAllForms() {
         // The far edges come from the position before it is held on the screen.
         const int right = left + GetProp(f, PR_WIDTH);
         const int bottom = top + GetProp(f, PR_HEIGHT);
+        // What a lower form drew inside its rectangle may lie under this form:
+        // the form is drawn again over it, or a control of a form behind
+        // would show through the forms in front of it.
+        const DrawnArea area{left, top, right, bottom};
+        for (int i = 0; i < drawn.count; ++i) {
+            if (Overlap(drawn.areas[i], area)) {
+                MarkForRepaint(f);
+                break;
+            }
+        }
         SetClipRect(ClampCoord(std::max(left, 0)), ClampCoord(std::max(top, 0)), ClampCoord(right + 1),
                     ClampCoord(bottom + 1));
-        LayoutAndPaintBelow(tree, f, 0);
+        LayoutAndPaintBelow(tree, f, 0, &drawn);
         SetClipRect(0, 0, ScreenWidth, ScreenHeight);
     }
 }

@@ -79,5 +79,7 @@ void PaintObject(ObjectHandle handle);
 void LayoutAndPaint(ObjectHandle h);
 // One painting walk: every form from the bottom of the FormList to the top,
 // each clipped to its rectangle including the column and row at left + width
-// and top + height; afterwards the clip is the whole screen again.
+// and top + height; afterwards the clip is the whole screen again. A form
+// that overlaps anything a form below it drew in this walk is marked and
+// drawn again, so what is behind never shows through what is in front.
 void PaintAllForms();

@@ -186,23 +186,26 @@ TEST_F(DemoWalkTest, WalkWithNothingMarkedWritesNothing) {
     EXPECT_EQ(RepaintPending, 0);
 }
 
-TEST_F(DemoWalkTest, MarkedObjectOfALowerFormIsDrawnOverTheFormsAbove) {
+// A marked object of a lower form is drawn inside its form, and the forms
+// above it that it lies under are drawn again: the screen is the first frame.
+TEST_F(DemoWalkTest, MarkedObjectOfALowerFormStaysBehindTheFormsAbove) {
     PaintAllForms();
+    const std::vector<uint8_t> firstFrame = Screen();
     // Row 4 of the list box lies under the text, check and option forms.
     MarkForRepaint(5);
     PaintAllForms();
-    Expected cell(15, 97, 56, 16, 0);
-    cell.Text(15, 97, "5Line  ", 0, kField);
-    EXPECT_TRUE(Matches(cell));
+    EXPECT_TRUE(Screen() == firstFrame);
+    for (ObjectHandle form : {6, 8, 13}) EXPECT_EQ(GetProp(form, PR_PAINTED), 1) << form;
 }
 
 TEST_F(DemoWalkTest, EachFormIsClippedToItsRectangle) {
     PaintAllForms();
     // A button reaching past the check form's right edge at x = 260,
-    // repainted with its form.
+    // repainted with its form, now in front of the option form.
     uint8_t wide[PROPERTY_RECORD_BYTES] = {};
     CreateControl(wide, sizeof wide, CheckFormRecord, OT_BUTTON, 1, 150, 100, 300, 20, "");
     SetPropLong(18, PR_FACECOLOR, 0x00FF00);
+    BringToFront(8);
     MarkForRepaint(8);
     PaintAllForms();
     // Drawn over the option form, which is not marked, up to the column at
