@@ -48,10 +48,11 @@ void PaintSpan(const SpanPaint& paint, FrameCursor& cursor, int32_t y, int32_t x
 // scan lines, stored plainly, the rows follow each other in video memory
 // and go as one run through the window: the same bytes in the same order,
 // so the same bank moves.
-void PaintRows(const SpanPaint& paint, FrameCursor& cursor, int32_t top, int32_t bottom, int32_t x1, int32_t x2) {
+void PaintRows(SpanPaint& paint, FrameCursor& cursor, int32_t top, int32_t bottom, int32_t x1, int32_t x2) {
     FrameClip clip;
     if (paint.layout.bits == 0 || !FrameClipRect({x1, top, x2, bottom}, FrameClipArea(), clip)) return;
     const uint32_t rowBytes = static_cast<uint32_t>(clip.Width()) * paint.layout.bytes;
+    paint.pattern.stream = static_cast<uint64_t>(rowBytes) * static_cast<uint32_t>(clip.Height()) >= FRAME_STREAM_BYTES;
     const bool wholeLines = paint.rule == WriteRule::Store &&
                             rowBytes == ReadLe16(GraphicsState.ModeInfo, MI_BYTES_PER_SCAN_LINE) &&
                             clip.rect.bottom + GraphicsState.OriginY <= 0xFFFF;
@@ -324,7 +325,7 @@ void DrawBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ColourValue colour)
 void FillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ColourValue colour) {
     SortPair(x1, x2);
     SortPair(y1, y2);
-    const SpanPaint paint = PrepareSpanPaint(colour, WriteRow::Span);
+    SpanPaint paint = PrepareSpanPaint(colour, WriteRow::Span);
     FrameCursor cursor;
     PaintRows(paint, cursor, y1, y2, x1, x2);
 }
@@ -385,7 +386,7 @@ void FillCircle(int16_t cx, int16_t cy, int16_t r, ColourValue colour) {
 }
 
 void ClearClipArea(ColourValue colour) {
-    const SpanPaint paint = PrepareSpanPaint(colour, WriteRow::Clear);
+    SpanPaint paint = PrepareSpanPaint(colour, WriteRow::Clear);
     FrameCursor cursor;
     PaintRows(paint, cursor, GraphicsState.ClipTop, GraphicsState.ClipBottom - 1, GraphicsState.ClipLeft,
               GraphicsState.ClipRight - 1);

@@ -119,12 +119,13 @@ FillPattern FramePrepareFill(uint32_t pixelBytes, uint32_t value) {
         default: words[0] = words[1] = words[2] = value; break;
     }
     if (pixelBytes == 3) {
-        for (uint32_t i = 0; i < FillPattern::BYTES; i += 12)
+        for (uint32_t i = 0; i < FillPattern::BLOCK_BYTES; i += 12)
             for (uint32_t w = 0; w < 3; ++w) StoreLe(pattern.block + i + 4 * w, words[w]);
     } else {
         for (uint32_t i = 0; i < 16; i += 4) StoreLe(pattern.block + i, words[0]);
     }
     pattern.uniform = words[0] == words[1] && words[1] == words[2] && (words[0] & 0xFF) * 0x01010101u == words[0];
+    pattern.stream = false;
     return pattern;
 }
 
@@ -167,12 +168,23 @@ void FillThreeWordGroups(uint8_t* p, uint32_t bytes, const uint8_t* block) {
 }
 #endif
 
-// A 3-byte pixel repeats in no store word, so long blocks are copies of a
-// stretch of the pattern prepared once per colour: the library's copy of a
-// long block moves whole cache lines as the string stores do. The stretch
-// has three pages more than a piece, so each piece can start where its
-// source and destination are half a page apart (4 KB apart, some
-// processors copy many times slower) and meet the same cache-line offset.
+// Copies and string stores run fastest into whole cache lines, so long
+// blocks start with the bytes up to the next one.
+constexpr uintptr_t CACHE_LINE_BYTES = 64;
+
+uint32_t BytesToCacheLine(const uint8_t* p, uint32_t bytes) {
+    return std::min(static_cast<uint32_t>(-reinterpret_cast<uintptr_t>(p) & (CACHE_LINE_BYTES - 1)), bytes);
+}
+
+}  // namespace
+
+// A 3-byte pixel repeats in no store word, so long streaming blocks are
+// copies of a stretch of the pattern prepared once per colour: the
+// library's copy of a long block moves whole cache lines as the string
+// stores do. The stretch has three pages more than a piece, so each piece
+// can start where its source and destination are half a page apart (close
+// to a whole number of pages apart, some processors copy many times slower)
+// and meet the same cache-line offset.
 constexpr uint32_t WIDE_PIECE_BYTES = 32766;  // whole pixels
 constexpr uint32_t WIDE_PAGE_BYTES = 4096;
 struct WidePattern {
@@ -180,7 +192,7 @@ struct WidePattern {
     uint32_t value;
     uint8_t bytes[WIDE_PIECE_BYTES + 3 * WIDE_PAGE_BYTES];
 };
-WidePattern widePattern;
+alignas(4096) WidePattern widePattern;
 
 // From the pattern's byte `phase` (0 ... 2) on.
 void FillFromWidePattern(uint8_t* p, uint32_t bytes, uint32_t phase, const FillPattern& pattern) {
@@ -206,18 +218,8 @@ void FillFromWidePattern(uint8_t* p, uint32_t bytes, uint32_t phase, const FillP
     }
 }
 
-// Copies and string stores run fastest into whole cache lines, so long
-// blocks start with the bytes up to the next one.
-constexpr uintptr_t CACHE_LINE_BYTES = 64;
-
-uint32_t BytesToCacheLine(const uint8_t* p, uint32_t bytes) {
-    return std::min(static_cast<uint32_t>(-reinterpret_cast<uintptr_t>(p) & (CACHE_LINE_BYTES - 1)), bytes);
-}
-
-}  // namespace
-
 void FrameFillThreeByteBlock(uint8_t* p, uint32_t bytes, const FillPattern& pattern) {
-    if (bytes < WIDE_PIECE_BYTES) {
+    if (!pattern.stream || bytes < WIDE_PIECE_BYTES) {
         FillThreeWordGroups(p, bytes, pattern.block);
         return;
     }
@@ -227,41 +229,32 @@ void FrameFillThreeByteBlock(uint8_t* p, uint32_t bytes, const FillPattern& patt
 }
 
 void FrameFillLongBlock(uint8_t* p, uint32_t bytes, const FillPattern& pattern) {
-    if (bytes < FRAME_STRING_FILL_BYTES) {
-        if (pattern.uniform) {
-            std::memset(p, pattern.block[0], bytes);
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (pattern.stream && bytes >= FRAME_STRING_FILL_BYTES) {
+        // The string store from the next cache line on: the bytes before it
+        // from the pattern, and the word it stores begins where they end.
+        const uint32_t head = BytesToCacheLine(p, bytes);
+        FrameFillShortBlock(p, head, pattern);
+        const uint8_t* word = pattern.block + head % 8;
+        uint64_t quad;
+        std::memcpy(&quad, word, 8);
+        const uint32_t rest = bytes - head;
+        StoreQuadWords(p + head, quad, rest / 8);
+        FrameFillTail(p + head + (rest & ~7u), rest & 7, word);
+        return;
+    }
+#endif
+    // The library's vector fill of 32-bit words where they line up.
+    if constexpr (sizeof(wchar_t) == 4) {
+        if ((reinterpret_cast<uintptr_t>(p) & 3) == 0) {
+            wchar_t word;
+            std::memcpy(&word, pattern.block, 4);
+            std::wmemset(reinterpret_cast<wchar_t*>(p), word, bytes / 4);
+            FrameFillTail(p + (bytes & ~3u), bytes & 3, pattern.block);
             return;
         }
-        // The library's vector fill of 32-bit words where they line up.
-        if constexpr (sizeof(wchar_t) == 4) {
-            if ((reinterpret_cast<uintptr_t>(p) & 3) == 0) {
-                wchar_t word;
-                std::memcpy(&word, pattern.block, 4);
-                std::wmemset(reinterpret_cast<wchar_t*>(p), word, bytes / 4);
-                std::memcpy(p + (bytes & ~3u), pattern.block, bytes & 3);
-                return;
-            }
-        }
-        FrameFillShortBlock(p, bytes, pattern);
-        return;
-    }
-#if defined(__x86_64__) && defined(__GNUC__)
-    // The string store from the next cache line on: the bytes before it from
-    // the pattern, and the word it stores begins where they end.
-    const uint32_t head = BytesToCacheLine(p, bytes);
-    FrameFillShortBlock(p, head, pattern);
-    uint64_t word;
-    std::memcpy(&word, pattern.block + head % 8, 8);
-    const uint32_t rest = bytes - head;
-    StoreQuadWords(p + head, word, rest / 8);
-    std::memcpy(p + head + (rest & ~7u), pattern.block + head % 8, rest & 7);
-#else
-    if (pattern.uniform) {
-        std::memset(p, pattern.block[0], bytes);
-        return;
     }
     FrameFillShortBlock(p, bytes, pattern);
-#endif
 }
 
 // ---- Operations -------------------------------------------------------------------------

@@ -346,19 +346,27 @@ inline void FrameWritePixel(FrameCursor& cursor, uint32_t address, WriteRule rul
 // A solid colour ready for block fills. The block holds the pixel's bytes
 // repeated: its first 16 bytes in every format (whole pixels of 1, 2 and 4
 // bytes, so any 8 of them from a pixel boundary on are a store word), all
-// 96 for 3-byte pixels (whole pixels and the three-word 24-bit group).
+// of them for 3-byte pixels (the three-word 24-bit group from each of the
+// pixel's bytes on).
 struct FillPattern {
-    static constexpr uint32_t BYTES = 96;
+    static constexpr uint32_t BYTES = 96;  // the three-word group
+    static constexpr uint32_t BLOCK_BYTES = BYTES + 12;
     uint32_t value;
     uint32_t period;  // bytes per pixel
-    bool uniform;     // every byte the same: a plain memset
-    uint8_t block[BYTES];
+    bool uniform;     // every byte the same
+    // Set by an operation that fills more than the caches hold (a whole
+    // screen): its long blocks then go to the processor's string stores,
+    // which store whole cache lines without reading them first. Anything
+    // smaller stays in the caches, where vector stores run faster.
+    bool stream;
+    uint8_t block[BLOCK_BYTES];
 };
 FillPattern FramePrepareFill(uint32_t pixelBytes, uint32_t value);
+inline constexpr uint32_t FRAME_STREAM_BYTES = 1u << 20;
 
-// Blocks this long and longer go out of line: to the library's fills and,
-// from FRAME_STRING_FILL_BYTES on, to the processor's string stores, which
-// store whole cache lines without reading them first.
+// Blocks this long and longer go out of line, to the library's vector
+// fills, or, when streaming, from FRAME_STRING_FILL_BYTES on, to the
+// processor's string stores.
 inline constexpr uint32_t FRAME_SHORT_FILL_BYTES = 256;
 inline constexpr uint32_t FRAME_STRING_FILL_BYTES = 2048;
 
@@ -368,12 +376,9 @@ void FrameFillThreeByteBlock(uint8_t* p, uint32_t bytes, const FillPattern& patt
 // A long block of a 1-, 2- or 4-byte pattern, or of one byte repeated.
 void FrameFillLongBlock(uint8_t* p, uint32_t bytes, const FillPattern& pattern);
 
-// The 16-byte word of the pattern over a short block: 16-byte stores, then
-// an 8-, 4-, 2- and 1-byte tail from where the pattern stands.
-inline void FrameFillShortBlock(uint8_t* p, uint32_t bytes, const FillPattern& pattern) {
-    uint8_t word[16];
-    std::memcpy(word, pattern.block, 16);
-    for (; bytes >= 16; bytes -= 16, p += 16) std::memcpy(p, word, 16);
+// Fewer than 16 bytes from the 16 pattern bytes at word: an 8-, 4-, 2- and
+// 1-byte store, each going on where the last ended.
+inline void FrameFillTail(uint8_t* p, uint32_t bytes, const uint8_t* word) {
     uint32_t k = 0;
     if (bytes & 8) {
         std::memcpy(p, word, 8);
@@ -388,6 +393,14 @@ inline void FrameFillShortBlock(uint8_t* p, uint32_t bytes, const FillPattern& p
         k += 2;
     }
     if (bytes & 1) p[k] = word[k];
+}
+
+// The 16-byte word of the pattern over a short block: 16-byte stores, then the tail.
+inline void FrameFillShortBlock(uint8_t* p, uint32_t bytes, const FillPattern& pattern) {
+    uint8_t word[16];
+    std::memcpy(word, pattern.block, 16);
+    for (; bytes >= 16; bytes -= 16, p += 16) std::memcpy(p, word, 16);
+    FrameFillTail(p, bytes, word);
 }
 
 // Bytes at a pixel boundary, filled with the pattern from its start. Short

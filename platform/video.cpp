@@ -38,6 +38,7 @@ struct AdapterState {
     uint32_t memoryBytes;
     uint16_t granularityKb;
     std::vector<MachineMode> modes;  // the offered modes: those that fit video memory
+    uint8_t* allocation;             // holds memory, which starts at a page boundary in it
     uint8_t* memory;                 // memoryBytes + the guard, zeroed at power-on
     uint64_t touchedBytes;           // extent ever reachable through a window, cleared by a mode set
     bool graphics;
@@ -57,6 +58,7 @@ struct AdapterState {
 };
 
 AdapterState adapter;
+constexpr uintptr_t VIDEO_PAGE_ALIGNMENT = 4096;
 // What a window past video memory shows: its contents mean nothing.
 alignas(64) uint8_t scratchWindow[VIDEO_WINDOW_BYTES];
 
@@ -159,15 +161,20 @@ bool SetStandardMode(uint8_t number, bool clear) {
 // ---- Power-on -----------------------------------------------------------------------
 
 void VideoReset(const MachineConfig& config) {
-    std::free(adapter.memory);
+    std::free(adapter.allocation);
     adapter = AdapterState{};
     adapter.vbePresent = config.vbePresent;
     adapter.memoryBytes = config.videoMemoryBytes;
     uint16_t granularity = config.windowGranularityKb;
     adapter.granularityKb = (granularity == 0 || granularity > 64) ? 64 : granularity;
-    // calloc hands back zeroed pages lazily, so a large video memory costs nothing until written.
-    adapter.memory = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(adapter.memoryBytes) + VIDEO_WINDOW_BYTES, 1));
-    if (adapter.memory == nullptr) std::abort();
+    // calloc hands back zeroed pages lazily, so a large video memory costs
+    // nothing until written. It starts on a page, as on the adapter: where
+    // the allocator puts it otherwise changes from run to run, and with it
+    // how fast every store into it is, drawing and measuring alike.
+    adapter.allocation = static_cast<uint8_t*>(
+        std::calloc(static_cast<size_t>(adapter.memoryBytes) + VIDEO_WINDOW_BYTES + VIDEO_PAGE_ALIGNMENT, 1));
+    if (adapter.allocation == nullptr) std::abort();
+    adapter.memory = adapter.allocation + (-reinterpret_cast<uintptr_t>(adapter.allocation) & (VIDEO_PAGE_ALIGNMENT - 1));
     adapter.windowedBlocks.assign(adapter.memoryBytes / VIDEO_WINDOW_BYTES + 1, 0);
     for (const MachineMode& mode : config.modes) {
         if (VideoModePageBytes(mode) <= adapter.memoryBytes) adapter.modes.push_back(mode);

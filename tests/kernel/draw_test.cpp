@@ -371,4 +371,24 @@ TEST(BlockFill, CrossesWindowsLikeAByteWalk) {
     }
 }
 
+// A fill larger than the caches (the string-store and copied-pattern paths)
+// in every format, as one run of whole scan lines and, on padded lines, row
+// by row: every pixel of the screen holds the colour, the padding nothing.
+TEST(BlockFill, WholeScreensStoreEveryPixel) {
+    for (int bits : {8, 15, 16, 24, 32}) {
+        for (uint16_t padding : {0, 5}) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, padding " << padding);
+            const uint16_t pitch = static_cast<uint16_t>(1280 * BytesForBits(bits) + padding);
+            EnterTestMode(bits, 1280, 1024, 64, padding ? pitch : 0);
+            const ColourValue colour = bits == 8 ? 0x5A : bits <= 16 ? 0x0A1B0C : 0xA1B2C3;
+            FillBox(0, 0, 1279, 1023, colour);
+            const uint32_t want = TestPixelValue(bits, colour);
+            EXPECT_TRUE(ScreenMatches({0, 0, 1280, 1024}, [&](int, int) { return want; }));
+            if (padding) {
+                for (int y = 0; y < 1024; y += 97) EXPECT_EQ(MachineVideoMemory()[y * pitch + pitch - 1], 0);
+            }
+        }
+    }
+}
+
 }  // namespace
