@@ -119,12 +119,19 @@ void PlainLine(uint8_t* base, size_t pitch, int x1, int y1, int x2, int y2, uint
     }
 }
 
+// The loop is given the line's ends through a barrier, as DrawLine gets
+// them at run time: a compiler that knows them turns the loop into one
+// fixed step and stops being Bresenham's.
 BenchPair Line(int x1, int y1, int x2, int y2) {
     EnterBenchMode(32);
     uint8_t* base = VideoAt(32, 0, 0);
     return {BenchLoop([=] { DrawLine(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
                                      static_cast<int16_t>(y2), PIXEL_32, 0xFFFF); }),
-            {BenchLoop([=] { PlainLine(base, Pitch(32), x1, y1, x2, y2, PIXEL_32); })}};
+            {BenchLoop([=] {
+                int ends[4] = {x1, y1, x2, y2};
+                benchmark::DoNotOptimize(ends);
+                PlainLine(base, Pitch(32), ends[0], ends[1], ends[2], ends[3], PIXEL_32);
+            })}};
 }
 
 BENCH_FIGURE("line_horizontal_32_vs_fill",

@@ -169,13 +169,28 @@ void PaintLineSteps(const SpanPaint& paint, FrameCursor& cursor, int32_t x1, int
     const int32_t minorLow = xMajor ? top : left, minorHigh = xMajor ? bottom : right;
     int32_t pixels = std::min(major - i, majorStep > 0 ? majorHigh - 1 - majorAt : majorAt - majorLow) + 1;
     int32_t minorRoom = minorStep > 0 ? minorHigh - 1 - minorAt : minorAt - minorLow;
+    // A line along an axis or at 45 degrees takes the same step every time
+    // (and at 45 degrees leaves the clip on either axis after as many).
+    const bool even = minor == 0 || minor == major;
+    const int32_t evenStep = minor == 0 ? straight : diagonal;
+    if (minor == major) pixels = std::min(pixels, minorRoom + 1);
     // The most one step moves the address up and down, and their
     // reciprocals in 32-bit fixed point, rounded down (so a quotient by
     // multiplication is never too large).
-    const uint32_t up = static_cast<uint32_t>(std::max({0, straight, diagonal}));
-    const uint32_t down = static_cast<uint32_t>(std::max({0, -straight, -diagonal}));
+    const uint32_t up = static_cast<uint32_t>(even ? std::max(0, evenStep) : std::max({0, straight, diagonal}));
+    const uint32_t down = static_cast<uint32_t>(even ? std::max(0, -evenStep) : std::max({0, -straight, -diagonal}));
     const uint64_t upReciprocal = up != 0 ? 0xFFFFFFFFull / up : 0;
     const uint64_t downReciprocal = down != 0 ? 0xFFFFFFFFull / down : 0;
+    // On average a step moves the address by rate = rateTimesMajor / major,
+    // and the Bresenham rule keeps the count of diagonal steps within one of
+    // minor / major a step, so the address never strays more than slack from
+    // that average: on a shallow line (most steps straight, a few a whole
+    // scan line) many more steps fit in a window than the longest step says.
+    const int64_t rateTimesMajor =
+        static_cast<int64_t>(straight) * (major - minor) + static_cast<int64_t>(diagonal) * minor;
+    const int64_t slack = std::abs(static_cast<int64_t>(diagonal) - straight);
+    // Worth a division a window only where the average is well below the longest step.
+    const bool byRateHelps = 2 * std::abs(rateTimesMajor) < static_cast<int64_t>(std::max(up, down)) * major;
     // The offset from the window's start, modulo 2^32: below 0 it is huge.
     uint32_t base = cursor.bank << 16;
     uint8_t* window = cursor.window;
@@ -183,19 +198,35 @@ void PaintLineSteps(const SpanPaint& paint, FrameCursor& cursor, int32_t x1, int
     constexpr uint32_t lastOffset = FRAME_WINDOW_BYTES - static_cast<uint32_t>(bytes);
     for (;;) {
         if (window != nullptr && offset <= lastOffset) {
-            uint32_t safe = static_cast<uint32_t>(std::min(pixels - 1, minorRoom));
-            if (up != 0) safe = std::min<uint32_t>(safe, static_cast<uint32_t>(((lastOffset - offset) * upReciprocal) >> 32));
-            if (down != 0) safe = std::min<uint32_t>(safe, static_cast<uint32_t>((offset * downReciprocal) >> 32));
+            uint32_t byStep = UINT32_MAX;
+            if (up != 0) byStep = std::min<uint32_t>(byStep, static_cast<uint32_t>(((lastOffset - offset) * upReciprocal) >> 32));
+            if (down != 0) byStep = std::min<uint32_t>(byStep, static_cast<uint32_t>((offset * downReciprocal) >> 32));
+            uint32_t byRate = 0;
+            const int64_t below = static_cast<int64_t>(offset) - slack, above = lastOffset - slack - static_cast<int64_t>(offset);
+            if (byRateHelps && below >= 0 && above >= 0) {
+                if (rateTimesMajor > 0)
+                    byRate = static_cast<uint32_t>(std::min<int64_t>(above * major / rateTimesMajor, UINT32_MAX));
+                else if (rateTimesMajor < 0)
+                    byRate = static_cast<uint32_t>(std::min<int64_t>(below * major / -rateTimesMajor, UINT32_MAX));
+                else
+                    byRate = UINT32_MAX;
+            }
+            const uint32_t safe = std::min(static_cast<uint32_t>(even ? pixels - 1 : std::min(pixels - 1, minorRoom)),
+                                           std::max(byStep, byRate));
             uint8_t* p = window + offset;
-            for (uint32_t k = safe; k > 0; --k) {
-                FrameStorePixel<Bits>(p, value);
-                if (d < 0) {
-                    d += 2 * minor;
-                    p += straight;
-                } else {
-                    d += 2 * (minor - major);
-                    p += diagonal;
-                    --minorRoom;
+            if (even) {
+                for (uint32_t k = safe; k > 0; --k, p += evenStep) FrameStorePixel<Bits>(p, value);
+            } else {
+                for (uint32_t k = safe; k > 0; --k) {
+                    FrameStorePixel<Bits>(p, value);
+                    if (d < 0) {
+                        d += 2 * minor;
+                        p += straight;
+                    } else {
+                        d += 2 * (minor - major);
+                        p += diagonal;
+                        --minorRoom;
+                    }
                 }
             }
             FrameStorePixel<Bits>(p, value);
@@ -209,7 +240,9 @@ void PaintLineSteps(const SpanPaint& paint, FrameCursor& cursor, int32_t x1, int
             offset = at - base;
         }
         if (--pixels == 0) return;
-        if (d < 0) {
+        if (even) {
+            offset += static_cast<uint32_t>(evenStep);
+        } else if (d < 0) {
             d += 2 * minor;
             offset += static_cast<uint32_t>(straight);
         } else {

@@ -83,28 +83,54 @@ const TextPaint& PrepareTextPaint(const FrameLayout& layout, ColourValue ink, Co
 // Whole glyphs over a block of pixel rows that lies in one window, glyph by
 // glyph (each glyph's character and bytes fetched once for all its rows):
 // glyph k at p + k x 8 pixels, row r pitch bytes on, each glyph row one copy
-// from the 8-pixel table or two from the 4-pixel groups. Built for
-// processors with 32-byte moves and for any other; the loader picks one.
+// from the 8-pixel table or two from the 4-pixel groups; 32-bit glyphs from
+// the table go in pairs, one 64-byte row each. Built for processors with
+// 64-byte and 32-byte moves and for any other; the loader picks one.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 typedef uint8_t GlyphRowWord __attribute__((vector_size(32), aligned(1), may_alias));
-#define TEXT_WIDE_MOVES __attribute__((target_clones("avx2", "default")))
+typedef uint8_t GlyphPairWord __attribute__((vector_size(64), aligned(1), may_alias));
+#define TEXT_WIDE_MOVES __attribute__((target_clones("avx512f", "avx2", "default")))
+#define TEXT_GLYPH_PAIRS 1
 #else
 struct GlyphRowWord {
     uint8_t bytes[32];
 };
 #define TEXT_WIDE_MOVES
+#define TEXT_GLYPH_PAIRS 0
 #endif
 template <uint32_t Bytes>
 TEXT_WIDE_MOVES void CopyGlyphColumns(uint8_t* p, uint32_t pitch, uint32_t rows, uint32_t glyphCount,
                                       const uint8_t* characters, const uint8_t* firstRows, uint32_t height,
                                       const TextPaint& paint) {
     constexpr uint32_t rowBytes = GLYPH_COLUMNS * Bytes, half = rowBytes / 2;
-    for (uint32_t k = 0; k < glyphCount; ++k, p += rowBytes) {
+    const uint8_t(*const table)[32] = paint.rows;  // held in a register: the stores cannot change it
+    uint32_t k = 0;
+#if TEXT_GLYPH_PAIRS
+    if constexpr (rowBytes == sizeof(GlyphRowWord)) {
+        if (table) {
+            for (; k + 1 < glyphCount; k += 2, p += 2 * rowBytes) {
+                const uint8_t* left = firstRows + static_cast<uint32_t>(characters[k]) * height;
+                const uint8_t* right = firstRows + static_cast<uint32_t>(characters[k + 1]) * height;
+                uint8_t* q = p;
+#pragma GCC unroll 4
+                for (uint32_t r = 0; r < rows; ++r, q += pitch) {
+                    const GlyphRowWord a = *reinterpret_cast<const GlyphRowWord*>(table[left[r]]);
+                    const GlyphRowWord b = *reinterpret_cast<const GlyphRowWord*>(table[right[r]]);
+                    *reinterpret_cast<GlyphPairWord*>(q) = __builtin_shufflevector(
+                        a, b, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+                        25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48,
+                        49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63);
+                }
+            }
+        }
+    }
+#endif
+    for (; k < glyphCount; ++k, p += rowBytes) {
         const uint8_t* glyph = firstRows + static_cast<uint32_t>(characters[k]) * height;
         uint8_t* q = p;
-        if (paint.rows) {
+        if (table) {
             for (uint32_t r = 0; r < rows; ++r, q += pitch) {
-                const uint8_t* row = paint.rows[glyph[r]];
+                const uint8_t* row = table[glyph[r]];
                 if constexpr (rowBytes == sizeof(GlyphRowWord))
                     *reinterpret_cast<GlyphRowWord*>(q) = *reinterpret_cast<const GlyphRowWord*>(row);
                 else

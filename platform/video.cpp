@@ -48,6 +48,8 @@ struct AdapterState {
     uint16_t windowPosition[2];
     uint8_t* window;  // where window A points now
     uint16_t startX, startY;
+    // Window moves apart from the other BIOS calls: a drawing makes them by
+    // the thousand, and each count is one more store for the next to wait on.
     uint32_t biosCalls, windowCalls;
     bool displayChanged;  // a mode, start or colour change since the last update of a host's picture
     // Per 64 KB of video memory: the window has shown it since that update,
@@ -236,8 +238,7 @@ uint16_t VbeCurrentMode() {
 // 4F05h: display window control (set). Both windows are kept, window A is the one mapped.
 uint16_t VbeSetWindow(uint8_t window, uint16_t position) {
     MachineEnsurePoweredOn();
-    adapter.biosCalls++;
-    adapter.windowCalls++;
+    adapter.windowCalls++;  // counted among the BIOS calls too, when they are asked for
     if (!adapter.vbePresent) return 0x4F05;
     if (window > 1) return VBE_FAILED;
     adapter.windowPosition[window] = position;
@@ -554,7 +555,7 @@ size_t MachineVideoMemoryBytes() {
 
 uint32_t MachineBiosCallCount() {
     MachineEnsurePoweredOn();
-    return adapter.biosCalls;
+    return adapter.biosCalls + adapter.windowCalls;
 }
 
 uint32_t MachineWindowCallCount() {
