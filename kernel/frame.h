@@ -221,6 +221,18 @@ inline uint8_t* FrameWholeRow(FrameCursor& cursor, uint32_t address, uint32_t by
     return cursor.At(address >> 16) + offset;
 }
 
+// Whole pixels of `bytes` bytes (1 to 4) in `room` bytes, dividing by a
+// constant: a division by a size known only at run time takes longer than
+// many a row's whole copy.
+inline uint32_t FramePixelsIn(uint32_t room, uint32_t bytes) {
+    switch (bytes) {
+        case 1: return room;
+        case 2: return room / 2;
+        case 3: return room / 3;
+        default: return room / 4;
+    }
+}
+
 // Walks count pixels of `bytes` bytes each from a linear address:
 //   whole(windowPointer, firstIndex, n)  n whole pixels inside the window;
 //   split(bank, offset, index)           the pixel at offset runs past the window end.
@@ -233,7 +245,7 @@ inline void FrameWalk(FrameCursor& cursor, uint32_t address, uint32_t bytes, int
     int32_t index = 0;
     while (index < count) {
         uint8_t* window = cursor.At(bank);
-        const int32_t fit = static_cast<int32_t>((FRAME_WINDOW_BYTES - offset) / bytes);
+        const int32_t fit = static_cast<int32_t>(FramePixelsIn(FRAME_WINDOW_BYTES - offset, bytes));
         const int32_t n = std::min(fit, count - index);
         if (n > 0) {
             whole(window + offset, index, n);
