@@ -119,7 +119,7 @@ FillPattern FramePrepareFill(uint32_t pixelBytes, uint32_t value) {
         default: words[0] = words[1] = words[2] = value; break;
     }
     if (pixelBytes == 3) {
-        for (uint32_t i = 0; i < FillPattern::BLOCK_BYTES; i += 12)
+        for (uint32_t i = 0; i < FillPattern::BYTES; i += 12)
             for (uint32_t w = 0; w < 3; ++w) StoreLe(pattern.block + i + 4 * w, words[w]);
     } else {
         for (uint32_t i = 0; i < 16; i += 4) StoreLe(pattern.block + i, words[0]);

@@ -358,11 +358,9 @@ inline void FrameWritePixel(FrameCursor& cursor, uint32_t address, WriteRule rul
 // A solid colour ready for block fills. The block holds the pixel's bytes
 // repeated: its first 16 bytes in every format (whole pixels of 1, 2 and 4
 // bytes, so any 8 of them from a pixel boundary on are a store word), all
-// of them for 3-byte pixels (the three-word 24-bit group from each of the
-// pixel's bytes on).
+// 96 for 3-byte pixels (whole pixels and the three-word 24-bit group).
 struct FillPattern {
-    static constexpr uint32_t BYTES = 96;  // the three-word group
-    static constexpr uint32_t BLOCK_BYTES = BYTES + 12;
+    static constexpr uint32_t BYTES = 96;
     uint32_t value;
     uint32_t period;  // bytes per pixel
     bool uniform;     // every byte the same
@@ -371,7 +369,7 @@ struct FillPattern {
     // which store whole cache lines without reading them first. Anything
     // smaller stays in the caches, where vector stores run faster.
     bool stream;
-    uint8_t block[BLOCK_BYTES];
+    uint8_t block[BYTES];
 };
 FillPattern FramePrepareFill(uint32_t pixelBytes, uint32_t value);
 inline constexpr uint32_t FRAME_STREAM_BYTES = 1u << 20;
