@@ -1,11 +1,8 @@
 // The BMP screenshot writer.
 #include "export/export.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -39,20 +36,6 @@ constexpr uint32_t BMP_IMAGE_SIZE_AT = 34;
 // Reserved words, compression, resolutions and colour counts stay 0.
 
 // ---- Helpers ---------------------------------------------------------------------------
-
-// One write call; the loop only carries on after a short write or a signal.
-bool BitmapWrite(int fd, const uint8_t* bytes, size_t count) {
-    while (count > 0) {
-        ssize_t written = write(fd, bytes, count);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += written;
-        count -= static_cast<size_t>(written);
-    }
-    return true;
-}
 
 // The file name by the naming rule: a name without a dot gets ".bmp" after
 // its trailing spaces are gone.
@@ -113,12 +96,28 @@ void BitmapRow16(uint8_t* out, const uint8_t* in, int32_t count) {
     }
 }
 
-// The fourth byte of a 32-bit pixel is dropped. Each pixel is stored as a
-// whole word whose fourth byte the next pixel overwrites; the last one is
-// stored byte by byte, so nothing is written past its three bytes.
+// The fourth byte of a 32-bit pixel is dropped. Four pixels at a time, as
+// two 8-byte words that each hold two pixels closed up to six bytes; the
+// second word is stored six bytes on, over the first's two spare bytes. A
+// store thus ends up to 2 bytes past its pixels, so the loop stops while
+// more than a word's worth is left and the last pixels go byte by byte:
+// nothing is written past the row's pixels.
 void BitmapRow32(uint8_t* out, const uint8_t* in, int32_t count) {
-    for (int32_t i = 0; i + 1 < count; ++i, in += 4, out += 3) std::memcpy(out, in, 4);
-    if (count > 0) std::memcpy(out, in, 3);
+    int32_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        using Words = uint64_t __attribute__((vector_size(16)));
+        constexpr Words LOW_PIXEL = {0xFFFFFFu, 0xFFFFFFu};
+        constexpr Words HIGH_PIXEL = {0xFFFFFF000000u, 0xFFFFFF000000u};
+        for (; i + 6 <= count; i += 4, in += 16, out += 12) {
+            Words four;
+            std::memcpy(&four, in, sizeof four);
+            const Words closed = (four & LOW_PIXEL) | ((four >> 8) & HIGH_PIXEL);
+            const uint64_t first = closed[0], second = closed[1];
+            std::memcpy(out, &first, 8);
+            std::memcpy(out + 6, &second, 8);
+        }
+    }
+    for (; i < count; ++i, in += 4, out += 3) std::memcpy(out, in, 3);
 }
 
 }  // namespace
@@ -154,15 +153,18 @@ int16_t SaveScreenBitmap(std::string& name) {
 
     // Written over in place, never emptied first: an existing file keeps its
     // name, owner and permissions, and is cut to length at the end.
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT, 0666);
-    if (fd < 0) return 0;
+    uint16_t file = 0;
+    uint16_t failure = DosCreateFile(name.c_str(), file);
+    if (failure != 0) {
+        errno = failure;
+        return 0;
+    }
 
-    // The first failure's errno is the one the caller is told.
-    int failure = 0;
+    // The first failure is the one the caller is told.
     std::vector<uint8_t> head(BMP_HEADER_BYTES + (indexed ? BMP_PALETTE_BYTES : 0), 0);
     BitmapFillHeader(head.data(), width, height, indexed, rowBytes);
     if (indexed) BitmapReadPalette(head.data() + BMP_HEADER_BYTES);
-    if (!BitmapWrite(fd, head.data(), head.size())) failure = errno;
+    failure = DosWriteFile(file, head.data(), static_cast<uint32_t>(head.size()));
 
     // The screen row is read into a buffer wide enough for any pixel size, so
     // the kernel's bytes per pixel can never overrun it; the file row is
@@ -179,16 +181,12 @@ int16_t SaveScreenBitmap(std::string& name) {
             case PIXEL_FORMAT_24: std::copy_n(rowIn, static_cast<size_t>(width) * 3, fileRow.data()); break;
             default: BitmapRow32(fileRow.data(), rowIn, width); break;
         }
-        if (!BitmapWrite(fd, fileRow.data(), fileRow.size())) failure = errno;
+        failure = DosWriteFile(file, fileRow.data(), rowBytes);
     }
 
-    // Only a regular file has an end to set; a device or pipe simply took the bytes.
-    struct stat info {};
-    if (failure == 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        const off_t end = lseek(fd, 0, SEEK_CUR);
-        if (end < 0 || ftruncate(fd, end) != 0) failure = errno;
-    }
-    if (close(fd) != 0 && failure == 0) failure = errno;
+    if (failure == 0) failure = DosSetEndOfFile(file);
+    const uint16_t closed = DosCloseFile(file);
+    if (failure == 0) failure = closed;
     errno = failure;
     return failure == 0 ? -1 : 0;
 }

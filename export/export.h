@@ -10,7 +10,7 @@
 //          [file][info 40  ][palette 1KB ][rows: bottom first, each padded to 4 bytes]
 //
 // Builds on: kernel.h (GetRow, screen size), svga.h (GetPixelFormatCode),
-// platform.h (the DAC ports), guest/layout.h (header words). State: none; the row buffers live for one call.
+// platform.h (the DAC ports, the DOS file handles), guest/layout.h (header words). State: none; the row buffers live for one call.
 #pragma once
 
 #include <cstdint>

@@ -37,6 +37,8 @@ bool DacTakeChanged();
 // The byte port 60h shows.
 uint8_t KeyboardPortByte();
 void DosClockReset(const MachineConfig& config);
+// Every file handle written out, closed and free.
+void DosFileReset();
 
 // The timer chip's input clock: channel 2 counts at this rate, and the BIOS
 // tick behind the DOS clock is 65,536 of its periods.

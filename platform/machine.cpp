@@ -38,6 +38,7 @@ void MachineReset(const MachineConfig& config) {
     MachinePoweredOn = true;
     ClockReset(currentConfig);
     DosClockReset(currentConfig);
+    DosFileReset();
     VideoReset(currentConfig);
     DacReset();
     PortsReset();

@@ -190,3 +190,33 @@ inline constexpr uint32_t PROCESSOR_EDX_MMX = 1u << 23;
 // ---- DOS, INT 21h AH=2Ch --------------------------------------------------------
 // Time of day; the hundredths advance in steps of about 1/18.2 s, as the BIOS tick does.
 void DosTimeOfDay(uint8_t& hours, uint8_t& minutes, uint8_t& seconds, uint8_t& hundredths);
+
+// ---- DOS file handles, INT 21h ---------------------------------------------------
+// Files written through handles, as DOS hands them out: 5 and up (0 to 4 are
+// its standard devices), DOS_FILE_HANDLES at a time. Each service answers 0
+// when it succeeded, otherwise why not as the host's error number (ENOENT
+// for a folder that does not exist, EISDIR, EACCES, ENOSPC for a full disk,
+// EBADF for a handle not open, EMFILE when every handle is taken).
+//
+// Writes are held in the handle's buffer and reach the file in large pieces,
+// as DOS's sector buffers do; a piece the file refuses fails that write or,
+// at the latest, the end-of-file or the close, and every call on the handle
+// after it: a failed file is never reported as written.
+
+inline constexpr uint16_t DOS_FIRST_FILE_HANDLE = 5;
+inline constexpr uint16_t DOS_FILE_HANDLES = 15;
+
+// AH=6Ch (action: open if it exists, create if not), for writing: an existing
+// file keeps its bytes until they are written over or its end is set. name is
+// the path, ending at its zero byte.
+uint16_t DosCreateFile(const char* name, uint16_t& handle);
+// AH=40h: count bytes at the file's current position, which then moves past
+// them. (DOS sets the end with a write of no bytes; here that is
+// DosSetEndOfFile, and a write of no bytes does nothing.)
+uint16_t DosWriteFile(uint16_t handle, const uint8_t* bytes, uint32_t count);
+// AH=40h with CX = 0: the file ends at the current position (a longer file
+// is cut); a device such as a printer or a pipe has no end and only takes the bytes.
+uint16_t DosSetEndOfFile(uint16_t handle);
+// AH=3Eh: what the handle holds goes to the file and the handle is free again,
+// whatever the answer.
+uint16_t DosCloseFile(uint16_t handle);

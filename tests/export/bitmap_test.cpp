@@ -390,6 +390,7 @@ TEST_F(BitmapTest, AFileThatCannotBeWrittenIsReportedAndTheScreenStays) {
         errno = 0;
         EXPECT_EQ(SaveScreenBitmap(name), 0);
         EXPECT_EQ(errno, c.error);
+        EXPECT_EQ(MachineOpenFileCount(), 0) << "the file was left open";
         EXPECT_EQ(std::vector<uint8_t>(MachineVideoMemory(), MachineVideoMemory() + before.size()), before);
     }
     EXPECT_FALSE(FileExists(PathOf("missing")));

@@ -194,24 +194,9 @@ TEST(Layers, EveryIncludeIsAnEdgeTheTableAllows) {
 
 // The host operating system is reached only below the platform boundary:
 // above it the code includes the C++ standard library (headers without ".h"
-// or a folder) and nothing else, but for the headers named here.
-struct SystemHeaders {
-    const char* module;
-    std::vector<std::string> headers;
-    const char* why;
-};
-const SystemHeaders SYSTEM_HEADERS_ABOVE_THE_PLATFORM[] = {
-    {"export", {"fcntl.h", "sys/stat.h", "unistd.h"},
-     "files need no emulation: the host's file calls stand in for DOS's (the screenshot file)"},
-};
-
-bool SystemHeaderAllowed(const std::string& module, const std::string& header) {
-    if (header.find('.') == std::string::npos && header.find('/') == std::string::npos) return true;
-    for (const SystemHeaders& allowed : SYSTEM_HEADERS_ABOVE_THE_PLATFORM) {
-        if (module == allowed.module && std::ranges::find(allowed.headers, header) != allowed.headers.end())
-            return true;
-    }
-    return false;
+// or a folder) and nothing else.
+bool SystemHeaderAllowed(const std::string& header) {
+    return header.find('.') == std::string::npos && header.find('/') == std::string::npos;
 }
 
 TEST(Layers, OnlyThePlatformIncludesSystemHeaders) {
@@ -219,7 +204,7 @@ TEST(Layers, OnlyThePlatformIncludesSystemHeaders) {
         if (module == "platform") continue;
         for (const Include& include : IncludesOf(module)) {
             if (include.quoted) continue;
-            EXPECT_TRUE(SystemHeaderAllowed(module, include.target))
+            EXPECT_TRUE(SystemHeaderAllowed(include.target))
                 << include.file << ":" << include.line << ": #include <" << include.target
                 << ">: only platform/ reaches the host system; give platform.h a service for it";
         }
