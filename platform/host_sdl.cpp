@@ -52,8 +52,11 @@ constexpr int IDLE_WAIT_MS = 2;
 // While idling the page is compared for changes less often: the comparison
 // reads the whole page, and only the program itself can change it then.
 constexpr uint64_t IDLE_FRAME_MICROS = 50000;
-// The longest a key or button change holds back the events after it.
-constexpr uint64_t GATE_MICROS = 20000;
+// A loop of the program that watches the mouse words and not port 60h (the
+// drag loop) has had its look at a change after this many interrupt points.
+// The toolkit passes three at each poll of the words (x, y, buttons), and its
+// main loop polls them once a pass, so there two port reads come long before.
+constexpr uint32_t GATE_INTERRUPT_POINTS = 32;
 constexpr size_t TEXT_CODES_MAX = 32;  // an SDL text event holds at most 31 bytes
 
 struct SdlHost {
@@ -95,11 +98,11 @@ struct SdlHost {
     uint8_t textScan;
     bool textWanted;
     SDL_Scancode swallowedKey;  // the Enter of Alt+Enter: neither its press nor its release reaches the PC
-    // Events after a key or button change wait for the program to see it.
+    // Key and button events after a change wait for the program to see it:
+    // the port reads and interrupt points counted when it came.
     bool gateClosed;
-    bool gateOnPortReads;  // a key change: a read of port 60h opens the gate
     uint32_t gatePortReads;
-    uint64_t gateMicros;
+    uint32_t gateInterruptPoints;
 };
 
 SdlHost host = {};
@@ -484,8 +487,8 @@ void SdlPresentIfDue(uint64_t now, uint64_t frameMicros) {
 
 // ---- Input ---------------------------------------------------------------------------
 
-// What an event changed that the program only sees when it polls.
-enum class SdlChange { NONE, KEY, BUTTON };
+// Whether an event changed what the program only sees when it polls.
+enum class SdlChange { NONE, KEY_OR_BUTTON };
 
 // A position in the window (points) as a screen pixel of the mode, through
 // the scale and the black bars. Outside the picture it lies beyond the
@@ -596,37 +599,38 @@ void SdlText(const SDL_TextInputEvent& event) {
     for (size_t i = 0; i < count; i++) MachineKeyStroke(codes[i], host.textScan);
 }
 
-void SdlWindowEvent(const SDL_WindowEvent& event) {
+bool SdlWindowLostItsPicture(const SDL_WindowEvent& event) {
     switch (event.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            SdlEndProgram();
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            // A button held while the desktop took the focus away would never
-            // come up for the program: let go of it.
-            if (host.buttons != 0) {
-                host.buttons = 0;
-                MachineMouseButtons(0);
-            }
-            break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            host.redrawNeeded = true;
-            host.lastFrameMicros = 0;
-            break;
-        default:
-            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: return true;
+        default: return false;
     }
+}
+
+// Returns true when it let go of a button.
+bool SdlWindowEvent(const SDL_WindowEvent& event) {
+    if (event.event == SDL_WINDOWEVENT_CLOSE) SdlEndProgram();
+    if (SdlWindowLostItsPicture(event)) {
+        host.redrawNeeded = true;
+        host.lastFrameMicros = 0;
+    }
+    // A button held while the desktop took the focus away would never come
+    // up for the program: let go of it.
+    if (event.event != SDL_WINDOWEVENT_FOCUS_LOST || host.buttons == 0) return false;
+    host.buttons = 0;
+    MachineMouseButtons(0);
+    return true;
 }
 
 // One event into the devices.
 SdlChange SdlHandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT: SdlEndProgram();
-        case SDL_WINDOWEVENT: SdlWindowEvent(event.window); return SdlChange::NONE;
-        case SDL_KEYDOWN: return SdlKeyDown(event.key) ? SdlChange::KEY : SdlChange::NONE;
-        case SDL_KEYUP: return SdlKeyUp(event.key) ? SdlChange::KEY : SdlChange::NONE;
+        case SDL_WINDOWEVENT: return SdlWindowEvent(event.window) ? SdlChange::KEY_OR_BUTTON : SdlChange::NONE;
+        case SDL_KEYDOWN: return SdlKeyDown(event.key) ? SdlChange::KEY_OR_BUTTON : SdlChange::NONE;
+        case SDL_KEYUP: return SdlKeyUp(event.key) ? SdlChange::KEY_OR_BUTTON : SdlChange::NONE;
         case SDL_TEXTINPUT: SdlText(event.text); return SdlChange::NONE;
         case SDL_MOUSEMOTION:
             if (host.warpPending && event.motion.x == host.warpX && event.motion.y == host.warpY) {
@@ -637,59 +641,94 @@ SdlChange SdlHandleEvent(const SDL_Event& event) {
             SdlMouseAt(event.motion.x, event.motion.y);
             return SdlChange::NONE;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: return SdlButton(event.button) ? SdlChange::BUTTON : SdlChange::NONE;
+        case SDL_MOUSEBUTTONUP: return SdlButton(event.button) ? SdlChange::KEY_OR_BUTTON : SdlChange::NONE;
         default: return SdlChange::NONE;
     }
 }
 
-// After a key or button change the next events wait until the program has
-// had its look: for a key, until port 60h was read after the change (two
-// reads on from the one counted when it came, as that one may have been the
-// read whose service brought it); for a button, and for a program that
-// does not read the port, until a moment has passed. A press and its
-// release that arrive together (a quick tap, a tool's click) still show one
-// after the other, and a pass-by-pass program misses neither.
-bool SdlInputGateOpen(uint64_t now) {
-    if (!host.gateClosed) return true;
-    bool seen = host.gateOnPortReads && MachineKeyboardPortReads() - host.gatePortReads >= 2;
-    if (!seen && now - host.gateMicros < GATE_MICROS) return false;
+// After a key or button change the next key or button waits until the
+// program has had its look at it, however long its passes take: until port
+// 60h has been read twice since (the first read may be the one whose
+// service brought the change; the whole pass up to the second saw it, the
+// mouse words included), or, for a loop that watches only the mouse words,
+// until it has passed GATE_INTERRUPT_POINTS interrupt points. A press and its
+// release that arrive together (a quick tap, a tool's click) so show one
+// after the other, each to at least one pass. Nothing is judged by time: a
+// busy machine only makes the gate open later.
+bool SdlInputGateOpen() {
+    if (host.gateClosed && MachineKeyboardPortReads() - host.gatePortReads < 2 &&
+        MachineInterruptPoints() - host.gateInterruptPoints < GATE_INTERRUPT_POINTS) {
+        return false;
+    }
     host.gateClosed = false;
     return true;
 }
 
-void SdlCloseInputGate(SdlChange change) {
+void SdlCloseInputGate() {
     host.gateClosed = true;
-    host.gateOnPortReads = change == SdlChange::KEY;
     host.gatePortReads = MachineKeyboardPortReads();
-    host.gateMicros = NowMicros();  // not the service's start: a full-screen switch before it may have taken long
+    host.gateInterruptPoints = MachineInterruptPoints();
 }
 
-// Takes the waiting events into the devices, up to the first key or button
-// change (see SdlInputGateOpen). The text a key press produces follows its
-// press at once, so the keystroke is in the buffer by the time the program
-// sees the make code. Returns true when any event was taken.
+// Events the gate holds back: those of keys and buttons, and the window's
+// loss of the focus, which lets go of the buttons.
+bool SdlEventWaitsForTheGate(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return true;
+        case SDL_WINDOWEVENT: return event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+        default: return false;
+    }
+}
+
+// Behind held-back events the window still answers: a close ends the
+// program (whatever came before it no longer matters), and a window that
+// lost its picture gets it back. Both are looked at, not taken: they come
+// again in their turn, where they change nothing more.
+void SdlLookBehindTheGate() {
+    SDL_Event events[16];
+    int count = SDL_PeepEvents(events, 16, SDL_PEEKEVENT, SDL_QUIT, SDL_WINDOWEVENT);
+    for (int i = 0; i < count; i++) {
+        if (events[i].type == SDL_QUIT) SdlEndProgram();
+        if (events[i].type != SDL_WINDOWEVENT) continue;
+        if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) SdlEndProgram();
+        if (SdlWindowLostItsPicture(events[i].window)) host.redrawNeeded = true;
+    }
+}
+
+// Takes the waiting events into the devices in their order, up to a key or
+// button event the gate holds back (see SdlInputGateOpen); the pointer's
+// movements before it go through at once. The text a key press produces
+// follows its press at once, so the keystroke is in the buffer by the time
+// the program sees the make code. Returns true when any event was taken.
 //
 // The desktop's events are pumped in even while the gate holds them back:
 // a key's text is looked up in the keyboard map as it stands when its event
 // is pumped, and a map that changes meanwhile (a layout switch, a tool that
 // types through a spare key) would otherwise turn a held-back key into the
 // wrong character or none.
-bool SdlTakeInput(uint64_t now) {
+bool SdlTakeInput() {
     SDL_PumpEvents();
-    if (!SdlInputGateOpen(now)) return false;
+    bool open = SdlInputGateOpen();
     bool any = false;
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        if (!open && SdlEventWaitsForTheGate(event)) {
+            SdlLookBehindTheGate();
+            break;
+        }
+        SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         any = true;
-        SdlChange change = SdlHandleEvent(event);
-        if (change == SdlChange::NONE) continue;
+        if (SdlHandleEvent(event) == SdlChange::NONE) continue;
         while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
                event.type == SDL_TEXTINPUT) {
             SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
             SdlText(event.text);
         }
-        SdlCloseInputGate(change);
-        break;
+        SdlCloseInputGate();
+        open = false;
     }
     return any;
 }
@@ -726,14 +765,18 @@ void HostService() {
     }
     host.servicing = true;
     bool input = true;
-    if (idle) {
+    if (idle && host.gateClosed) {
+        // Events held back by the gate would end any wait for events at once.
+        SDL_Delay(IDLE_WAIT_MS);
+        now = NowMicros();
+    } else if (idle) {
         // Wakes at once when input arrives; a wait that ends with none has
         // already looked at the display connection.
         input = SDL_WaitEventTimeout(nullptr, IDLE_WAIT_MS) == 1;
         now = NowMicros();
     }
     host.lastPumpMicros = now;
-    if (input && SdlTakeInput(now)) host.lastActivityMicros = now;
+    if (input && SdlTakeInput()) host.lastActivityMicros = now;
     SdlPresentIfDue(now, idle ? IDLE_FRAME_MICROS : FRAME_MICROS);
     host.servicing = false;
     host.lastCallMicros = NowMicros();

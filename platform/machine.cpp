@@ -14,6 +14,7 @@ bool MachinePoweredOn = false;
 namespace {
 
 MachineConfig currentConfig;
+uint32_t interruptPoints;  // since reset
 
 struct ClockState {
     bool manual;
@@ -36,6 +37,7 @@ void MachineReset(const MachineConfig& config) {
     currentConfig = config;
     if (currentConfig.modes.empty()) currentConfig.modes = MachineDefaultModes();
     MachinePoweredOn = true;
+    interruptPoints = 0;
     ClockReset(currentConfig);
     DosClockReset(currentConfig);
     DosFileReset();
@@ -101,5 +103,11 @@ void PlatformStart() { HostStart(); }
 
 void PlatformInterruptPoint() {
     MachineEnsurePoweredOn();
+    interruptPoints++;
     HostService();
+}
+
+uint32_t MachineInterruptPoints() {
+    MachineEnsurePoweredOn();
+    return interruptPoints;
 }

@@ -117,6 +117,9 @@ uint32_t MachineBiosCallCount();
 uint32_t MachineWindowCallCount();
 // Reads of port 60h since reset: the program reads it once per pass of its loop.
 uint32_t MachineKeyboardPortReads();
+// PlatformInterruptPoint calls since reset: the toolkit passes one at each
+// read of the mouse words its handler stores.
+uint32_t MachineInterruptPoints();
 uint16_t MachineWindowPosition(uint8_t window);
 uint16_t MachineMouseHandlerMask();
 void MachineMouseRange(int16_t& minX, int16_t& maxX, int16_t& minY, int16_t& maxY);

@@ -117,12 +117,11 @@ protected:
         Xdo(args);
     }
 
-    // Press and release well apart: the window host lets a button's next
-    // change through a moment after the last, seen by a pass or not, and a
-    // program slowed down by a busy machine must still see the press.
+    // A quick click and a quick key, press and release sent together: the
+    // window host shows each change to the program's passes in turn.
     void Click(int x, int y) {
         MoveTo(x, y);
-        Xdo({"mousedown", "1", "sleep", "0.4", "mouseup", "1", "sleep", "0.2"});
+        Xdo({"click", "1"});
     }
     // Pressed at one point and let go at another, moving between in steps a
     // moment apart; before the release, the picture must show what mid says.
@@ -136,7 +135,7 @@ protected:
         EXPECT_TRUE(WaitForPicture(what, mid));
         Xdo({"mouseup", "1", "sleep", "0.15"});
     }
-    void Key(const std::string& name) { Xdo({"keydown", name, "sleep", "0.15", "keyup", name, "sleep", "0.15"}); }
+    void Key(const std::string& name) { Xdo({"key", name}); }
 
     // Takes shots until the condition holds on one (a present comes within a
     // frame or two); on failure leaves the last shot beside the build.
@@ -192,7 +191,7 @@ TEST_F(DemoWindow, APersonClicksTypesScrollsTakesAScreenshotAndLeavesWithEscape)
 
     // The text box, left of the forms above it: the text form comes to the front, over the check box.
     Click(40, 56);
-    Xdo({"type", "--delay", "150", "abc"});
+    Xdo({"type", "--delay", "1", "abc"});
     MoveTo(600, 400);  // the pointer off the text
     EXPECT_TRUE(WaitForPicture("typed text", [&] { return ShowsText(35, 53, "abc", kInk, kFace); }));
     EXPECT_TRUE(WaitForPicture("the text form active", [&] { return At(32, 40) == kActiveTitle; }));

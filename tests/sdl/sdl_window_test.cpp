@@ -395,6 +395,54 @@ TEST_F(SdlWindow, PointerAndButtonsReachTheHandlerThroughTheScale) {
     Quit(probe);
 }
 
+// A program whose every pass takes a tenth of a second, as on a busy
+// machine, and which keeps only the last of the handler's words: quick
+// clicks (press and release sent together) and quick typing still show
+// every press, release, make and break to a pass, in turn.
+TEST_F(SdlWindow, SlowPassesSeeEveryQuickPressAndReleaseInTurn) {
+    StartServer(1024, 768);
+    Program probe;
+    ShownMode mode;
+    ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x32", "--busy-ms", "100"}, mode));
+    MoveInWindow(100, 50);
+    probe.Mark();
+    Xdo({"click", "--repeat", "2", "--delay", "1", "1"});  // a double click
+    Xdo({"click", "3"});
+    auto deadline = Clock::now() + Millis(10000);
+    while (probe.Since("pass buttons ").size() < 6 && Clock::now() < deadline) probe.Poll(50);
+    std::this_thread::sleep_for(Millis(300));  // and nothing after
+    EXPECT_EQ(probe.Since("pass buttons "),
+              (std::vector<std::string>{"pass buttons 1", "pass buttons 0", "pass buttons 1", "pass buttons 0",
+                                        "pass buttons 2", "pass buttons 0"}));
+
+    probe.Mark();
+    Xdo({"type", "--delay", "1", "sdf"});
+    ASSERT_TRUE(probe.WaitFor("port A1", Millis(10000))) << probe.All();
+    EXPECT_EQ(probe.Since("port "),
+              (std::vector<std::string>{"port 1F", "port 9F", "port 20", "port A0", "port 21", "port A1"}));
+    EXPECT_EQ(probe.Since("key "), (std::vector<std::string>{"key 73 1F", "key 64 20", "key 66 21"}));
+    Quit(probe);
+}
+
+// A loop that watches only the mouse words and never reads port 60h (the
+// toolkit's drag loop) still gets each button change after the other, and a
+// key pressed meanwhile, which the loop never looks at, holds nothing back.
+TEST_F(SdlWindow, ALoopWatchingOnlyTheMouseSeesTheClickThatEndsIt) {
+    StartServer(1024, 768);
+    Program probe;
+    ShownMode mode;
+    ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x32"}, mode));
+    MoveInWindow(100, 50);
+    probe.Mark();
+    Xdo({"key", "l"});
+    ASSERT_TRUE(probe.WaitFor("loop")) << probe.All();
+    Xdo({"key", "a"});
+    Xdo({"click", "1"});
+    ASSERT_TRUE(probe.WaitFor("loop end")) << probe.All();
+    EXPECT_EQ(probe.Since("loop buttons "), (std::vector<std::string>{"loop buttons 1", "loop buttons 0"}));
+    Quit(probe);
+}
+
 // ---- The keyboard -----------------------------------------------------------------------
 
 TEST_F(SdlWindow, KeysGiveSetOneCodesAndBiosKeystrokes) {

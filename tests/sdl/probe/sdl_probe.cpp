@@ -8,20 +8,33 @@
 //   port XX                             a new byte in port 60h
 //   key CC SS                           a keystroke from the BIOS buffer
 //   mouse CC B X Y                      a call of the mouse handler (condition, buttons, x, y)
+//   pass buttons B                      new buttons in the words the handler keeps, as a
+//                                       pass of the toolkit's loop reads them
+//   loop / loop buttons B / loop end    its answer to l (below)
 //   warp X Y / range / painted / text   its answers to the keys w, r, p, t
 //   fullscreen F                        its answer to f: 1 while the window fills the screen
 //   exit graphics G columns C           the screen as the program ends
+//
+// Each turn of its loop is a pass as the toolkit's is: the mouse words the
+// handler keeps read at interrupt points (x, y, buttons), then port 60h,
+// then the keyboard buffer. With --busy-ms N every pass then works for N ms
+// more, as on a busy machine, reading the DOS clock halfway.
 //
 // Keys it acts on: w moves the mouse position itself (service 04h), r
 // narrows the mouse ranges, p paints a small block of the picture again (as
 // the pattern's repainted form), m changes to mode 13h and draws again (a new
 // mode line follows), t returns to the text screen, f asks the window (the
-// one the key was typed into) whether it is full screen, q ends it.
+// one the key was typed into) whether it is full screen, l runs a loop of
+// its own that watches only the mouse words, as the toolkit's drag loop
+// does, until the buttons have gone down and up again, q ends it.
 //
-// Usage: sdl_probe MODE [STARTX STARTY]     MODE is 13h or WIDTHxHEIGHTxBITS
+// Usage: sdl_probe MODE [STARTX STARTY] [--busy-ms N]     MODE is 13h or WIDTHxHEIGHTxBITS
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "platform/host_sdl.h"
 #include "platform/machine.h"
@@ -40,10 +53,59 @@ constexpr int MOUSE_EVENTS = 256;
 MouseEvent mouseEvents[MOUSE_EVENTS];
 int mouseHead, mouseCount;
 
+// The words the handler keeps, as the toolkit's handler does: only the last event's.
+struct MouseWords {
+    int16_t x, y;
+    uint16_t buttons;
+};
+MouseWords mouseWords;
+
+int busyMs;  // what each pass takes beyond its reads
+
 void ProbeMouseHandler(uint16_t condition, uint16_t buttons, int16_t x, int16_t y) {
+    mouseWords = {x, y, buttons};
     if (mouseCount == MOUSE_EVENTS) return;
     mouseEvents[(mouseHead + mouseCount) % MOUSE_EVENTS] = {condition, buttons, x, y};
     mouseCount++;
+}
+
+// The three words, read as the toolkit reads them: each read an interrupt point.
+MouseWords ReadMouseWords() {
+    MouseWords words;
+    PlatformInterruptPoint();
+    words.x = mouseWords.x;
+    PlatformInterruptPoint();
+    words.y = mouseWords.y;
+    PlatformInterruptPoint();
+    words.buttons = mouseWords.buttons;
+    return words;
+}
+
+// The work of a slow pass after its reads: half of it, the DOS clock read as
+// the toolkit's dispatcher reads it, then the other half (the painting).
+void Busy() {
+    if (busyMs <= 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(busyMs / 2));
+    uint8_t hours, minutes, seconds, hundredths;
+    DosTimeOfDay(hours, minutes, seconds, hundredths);
+    std::this_thread::sleep_for(std::chrono::milliseconds(busyMs - busyMs / 2));
+}
+
+// Watches the mouse words only, never the port, until the buttons went down and up.
+void MouseLoop() {
+    std::printf("loop\n");
+    std::fflush(stdout);
+    uint16_t last = ReadMouseWords().buttons;
+    for (int changes = 0; changes < 2;) {
+        uint16_t buttons = ReadMouseWords().buttons;
+        if (buttons != last) {
+            std::printf("loop buttons %d\n", buttons);
+            std::fflush(stdout);
+            last = buttons;
+            changes++;
+        }
+    }
+    std::printf("loop end\n");
 }
 
 uint16_t Word(const uint8_t* block, int offset) { return static_cast<uint16_t>(block[offset] | block[offset + 1] << 8); }
@@ -115,7 +177,13 @@ void ReportMode(const MachineDisplay& display) {
 
 void Spin(MachineDisplay display) {
     uint8_t lastPort = PortIn(PORT_KEYBOARD_DATA);
+    uint16_t lastButtons = 0;
     for (;;) {
+        uint16_t buttons = ReadMouseWords().buttons;
+        if (buttons != lastButtons) {
+            std::printf("pass buttons %d\n", buttons);
+            lastButtons = buttons;
+        }
         uint8_t port = PortIn(PORT_KEYBOARD_DATA);
         if (port != lastPort) {
             std::printf("port %02X\n", port);
@@ -151,6 +219,9 @@ void Spin(MachineDisplay display) {
                 SDL_Window* window = SDL_GetKeyboardFocus();
                 uint32_t flags = window ? SDL_GetWindowFlags(window) : 0;
                 std::printf("fullscreen %d\n", (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP);
+            } else if (character == 'l') {
+                MouseLoop();
+                lastButtons = mouseWords.buttons;
             } else if (character == 't') {
                 BiosTextScreen(80);
                 std::printf("text\n");
@@ -160,14 +231,25 @@ void Spin(MachineDisplay display) {
             }
         }
         std::fflush(stdout);
+        Busy();
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<char*> args;
+    for (int i = 0; i < argc; i++) {
+        if (std::strcmp(argv[i], "--busy-ms") == 0 && i + 1 < argc) {
+            busyMs = std::atoi(argv[++i]);
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     if (argc < 2) {
-        std::fprintf(stderr, "usage: sdl_probe 13h|WIDTHxHEIGHTxBITS [STARTX STARTY]\n");
+        std::fprintf(stderr, "usage: sdl_probe 13h|WIDTHxHEIGHTxBITS [STARTX STARTY] [--busy-ms N]\n");
         return 2;
     }
     PlatformStart();
