@@ -28,6 +28,7 @@ void DispatchListBox(const DispatchEntry& entry, const std::string& keyText) {
     if (cw < 1 || k < 1) return;
 
     BoxCursor c = DispatchReadCursor(t);
+    const BoxCursor shown = c;  // as the painter reads the record: negative scrolls as 0, cursors from 1
     const int rows = (entry.height - LIST_FRAME) / LIST_ROW_HEIGHT;
     const int cols = (entry.width - LIST_FRAME) / LIST_CHAR_WIDTH;
     const int vis = cols / cw;  // item columns in view
@@ -77,7 +78,11 @@ void DispatchListBox(const DispatchEntry& entry, const std::string& keyText) {
     }
     sel = (c.cr - 1) * k + c.cc;
 
-    if (changed) MarkForRepaint(t);
+    // Keeping the cursor on the items can move it without a click or a key
+    // (the application changed the columns): the box shows it there all the same.
+    const bool moved = std::max(c.sr, 0) != shown.sr || std::max(c.sc, 0) != shown.sc ||
+                       std::max(c.cr, 1) != shown.cr || std::max(c.cc, 1) != shown.cc;
+    if (changed || moved) MarkForRepaint(t);
     DispatchStoreCursor(t, c);
     SetProp(t, PR_SELECTED, static_cast<int16_t>(sel));
 }

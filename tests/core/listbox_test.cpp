@@ -111,6 +111,18 @@ TEST_F(ListBoxTest, APassWithoutClickOrKeyStoresTheStateAndPaintsNothing) {
     EXPECT_EQ(MarkedObjects(), std::vector<ObjectHandle>{});
 }
 
+// More columns than the cursor's item allows (the scroll bar raised them):
+// the next pass over the box moves the cursor back onto the items, and the
+// box is painted with it there although nothing was clicked or pressed.
+TEST_F(ListBoxTest, ACursorMovedBackOntoTheItemsIsPainted) {
+    Start(10, {0, 0, 4, 1});  // item 31 of 25
+    MarkAllPainted();
+    Pass(kListBox, {PR_EVMOUSEMOVE}, 20, 20);
+    EXPECT_EQ(Describe(State()), Describe({-10, 0, 2, 1}));
+    EXPECT_EQ(GetProp(kListBox, PR_SELECTED), 11);
+    EXPECT_EQ(MarkedObjects(), std::vector<ObjectHandle>{kListBox});
+}
+
 TEST_F(ListBoxTest, ABoxWithNothingToDivideByIsLeftAsItStands) {
     const XmsHandle emptyWidth = LineStoreCreate(5, 0);
     struct Setting {
