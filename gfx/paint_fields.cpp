@@ -142,7 +142,10 @@ void PaintListBox(const PaintedObject& c) {
     const int k = GetProp(c.handle, PR_COLUMNS);
     const int cw = std::max<int>(LineStoreWidth(v.store), 0);
     const int count = LineStoreCount(v.store);
-    BevelFrameAt(x, y, x + c.width, y + c.height, c.light, c.dark);
+    // The interior is filled: which cells are drawn depends on the columns
+    // and the scroll, so cells of an earlier paint (more columns, another
+    // view) would otherwise stay on the screen beside the new ones.
+    BevelBoxAt(x, y, x + c.width, y + c.height, c.light, c.face, c.dark);
     // Cells of no characters draw nothing, however many of them fit.
     if (cw == 0) return;
 

@@ -210,7 +210,7 @@ TEST_P(FieldPaintTest, ListBoxDrawsTheCellsThatEndInsideTheBox) {
         PaintObject(h);
 
         Expected want = Background(10, 10, 220, 220);
-        want.Frame(20, 20, 220, 220, colours.shadow, colours.highlight);
+        want.Bevel(20, 20, 220, 220, colours.shadow, colours.fieldFace, colours.highlight);
         for (int m = c.scrollRow; m < c.scrollRow + 12; ++m) {
             for (int j = c.scrollCol; j < c.scrollCol + std::min<int>(c.columns, 3); ++j) {
                 const int index = c.columns * m + j + 1;
@@ -224,18 +224,37 @@ TEST_P(FieldPaintTest, ListBoxDrawsTheCellsThatEndInsideTheBox) {
     }
 }
 
-TEST_P(FieldPaintTest, ListBoxWithNoColumnsDrawsItsFrameOnly) {
+TEST_P(FieldPaintTest, ListBoxWithNoColumnsDrawsItsFrameAndFaceOnly) {
     const ObjectHandle h = Make(OT_LISTBOX, 20, 20, 200, 200, MakeStore(25, 7, kItems));
     SetProp(h, PR_COLUMNS, 0);
     PaintObject(h);
     Expected want = Background(10, 10, 220, 220);
-    want.Frame(20, 20, 220, 220, colours.shadow, colours.highlight);
+    want.Bevel(20, 20, 220, 220, colours.shadow, colours.fieldFace, colours.highlight);
     EXPECT_TRUE(Matches(want));
 
     // No store at all: cells of no characters, so the frame alone again.
     Make(OT_LISTBOX, 20, 20, 200, 200, 0);
     SetProp(h, PR_COLUMNS, 30000);
     PaintObject(h);
+    EXPECT_TRUE(Matches(want));
+}
+
+// Fewer columns than the last paint showed: the cells that are no longer in
+// the grid go, as a paint from scratch would leave them.
+TEST_P(FieldPaintTest, ListBoxWithFewerColumnsLeavesNoCellOfTheLastPaint) {
+    const ObjectHandle h = Make(OT_LISTBOX, 20, 20, 200, 200, MakeStore(25, 7, kItems));
+    SetProp(h, PR_COLUMNS, 3);
+    PaintObject(h);
+    SetProp(h, PR_COLUMNS, 1);
+    SetProp(h, PR_PAINTED, 0);
+    PaintObject(h);
+    Expected want = Background(10, 10, 220, 220);
+    want.Bevel(20, 20, 220, 220, colours.shadow, colours.fieldFace, colours.highlight);
+    for (int m = 0; m < 12; ++m) {
+        const bool selected = m == 0;
+        want.Text(22, 22 + 16 * m, Padded(kItems[static_cast<size_t>(m)], 0, 7),
+                  selected ? colours.fieldFace : colours.text, selected ? colours.text : colours.fieldFace);
+    }
     EXPECT_TRUE(Matches(want));
 }
 
