@@ -37,6 +37,7 @@ struct AdapterState {
     bool vbePresent;
     uint32_t memoryBytes;
     uint16_t granularityKb;
+    uint32_t granularityBytes;       // granularityKb x 1024: one window position
     std::vector<MachineMode> modes;  // the offered modes: those that fit video memory
     uint8_t* allocation;             // holds memory, which starts at a page boundary in it
     uint8_t* memory;                 // memoryBytes + the guard, zeroed at power-on
@@ -73,29 +74,29 @@ const MachineMode* FindMode(uint16_t number) {
     return nullptr;
 }
 
-uint64_t WindowStart() { return static_cast<uint64_t>(adapter.windowPosition[0]) * adapter.granularityKb * 1024u; }
+uint64_t WindowStart() { return static_cast<uint64_t>(adapter.windowPosition[0]) * adapter.granularityBytes; }
 
 // The 64 KB blocks the window at start shows may be written from now on:
-// one or, for a window not on a 64 KB boundary, two.
-void NoteWindowedBlocks(uint64_t start) {
+// one or, for a window not on a 64 KB boundary, two. The blocks run one
+// past the last that video memory reaches, so the second needs no test.
+inline void NoteWindowedBlocks(uint64_t start) {
     if (start >= adapter.memoryBytes) return;
-    const size_t first = static_cast<size_t>(start / VIDEO_WINDOW_BYTES);
-    const size_t last = static_cast<size_t>((start + VIDEO_WINDOW_BYTES - 1) / VIDEO_WINDOW_BYTES);
     uint8_t* blocks = adapter.windowedBlocks.data();
-    blocks[first] = 1;  // start lies in video memory, which the blocks cover
-    if (last < adapter.windowedBlocks.size()) blocks[last] = 1;
+    blocks[start / VIDEO_WINDOW_BYTES] = 1;
+    blocks[(start + VIDEO_WINDOW_BYTES - 1) / VIDEO_WINDOW_BYTES] = 1;
 }
 
-void PlaceWindow() {
-    uint64_t start = WindowStart();
-    if (start < adapter.memoryBytes) {
-        adapter.window = adapter.memory + start;
-        uint64_t end = start + VIDEO_WINDOW_BYTES;
-        if (end > adapter.touchedBytes) adapter.touchedBytes = end;
-        NoteWindowedBlocks(start);
-    } else {
+// A drawing moves the window by the thousand, so this is kept to the
+// bookkeeping the display read-back and the next mode set need.
+inline void PlaceWindow() {
+    const uint64_t start = WindowStart();
+    if (start >= adapter.memoryBytes) [[unlikely]] {
         adapter.window = scratchWindow;
+        return;
     }
+    adapter.window = adapter.memory + start;
+    adapter.touchedBytes = std::max(adapter.touchedBytes, start + VIDEO_WINDOW_BYTES);
+    NoteWindowedBlocks(start);
 }
 
 void ClearVideoMemory() {
@@ -169,6 +170,7 @@ void VideoReset(const MachineConfig& config) {
     adapter.memoryBytes = config.videoMemoryBytes;
     uint16_t granularity = config.windowGranularityKb;
     adapter.granularityKb = (granularity == 0 || granularity > 64) ? 64 : granularity;
+    adapter.granularityBytes = adapter.granularityKb * 1024u;
     // calloc hands back zeroed pages lazily, so a large video memory costs
     // nothing until written. It starts on a page, as on the adapter: where
     // the allocator puts it otherwise changes from run to run, and with it
@@ -177,7 +179,8 @@ void VideoReset(const MachineConfig& config) {
         std::calloc(static_cast<size_t>(adapter.memoryBytes) + VIDEO_WINDOW_BYTES + VIDEO_PAGE_ALIGNMENT, 1));
     if (adapter.allocation == nullptr) std::abort();
     adapter.memory = adapter.allocation + (-reinterpret_cast<uintptr_t>(adapter.allocation) & (VIDEO_PAGE_ALIGNMENT - 1));
-    adapter.windowedBlocks.assign(adapter.memoryBytes / VIDEO_WINDOW_BYTES + 1, 0);
+    // Up to the block holding the last byte of a window that starts at the last byte of video memory.
+    adapter.windowedBlocks.assign((adapter.memoryBytes + VIDEO_WINDOW_BYTES - 2) / VIDEO_WINDOW_BYTES + 1, 0);
     for (const MachineMode& mode : config.modes) {
         if (VideoModePageBytes(mode) <= adapter.memoryBytes) adapter.modes.push_back(mode);
     }
@@ -237,10 +240,9 @@ uint16_t VbeCurrentMode() {
 
 // 4F05h: display window control (set). Both windows are kept, window A is the one mapped.
 uint16_t VbeSetWindow(uint8_t window, uint16_t position) {
-    MachineEnsurePoweredOn();
+    if (!MachinePoweredOn) [[unlikely]] MachineReset();
     adapter.windowCalls++;  // counted among the BIOS calls too, when they are asked for
-    if (!adapter.vbePresent) return 0x4F05;
-    if (window > 1) return VBE_FAILED;
+    if (!adapter.vbePresent || window > 1) [[unlikely]] return adapter.vbePresent ? VBE_FAILED : 0x4F05;
     adapter.windowPosition[window] = position;
     if (window == 0) PlaceWindow();
     return VBE_OK;
