@@ -196,6 +196,36 @@ void PaintLineSteps(const SpanPaint& paint, FrameCursor& cursor, int32_t x1, int
     uint8_t* window = cursor.window;
     uint32_t offset = address - base;
     constexpr uint32_t lastOffset = FRAME_WINDOW_BYTES - static_cast<uint32_t>(bytes);
+    if (even) {
+        // The same step every time: each window takes the pixels that fit
+        // in it at once, and the first pixel past it moves the window
+        // itself, unless it straddles the window's end.
+        for (;;) {
+            if (window == nullptr || offset > lastOffset) {
+                const uint32_t at = base + offset;
+                if ((at & 0xFFFF) > lastOffset) {
+                    FrameWritePixel<Bits>(cursor, at, WriteRule::Store, value);
+                    if (--pixels == 0) return;
+                    base = cursor.bank << 16;
+                    window = cursor.window;
+                    offset = at - base + static_cast<uint32_t>(evenStep);
+                    continue;
+                }
+                window = cursor.At(at >> 16);
+                base = at & ~0xFFFFu;
+                offset = at & 0xFFFF;
+            }
+            uint32_t fit = UINT32_MAX;
+            if (up != 0) fit = static_cast<uint32_t>(((lastOffset - offset) * upReciprocal) >> 32);
+            if (down != 0) fit = static_cast<uint32_t>((offset * downReciprocal) >> 32);
+            const uint32_t count = std::min(static_cast<uint32_t>(pixels), fit + 1);
+            uint8_t* p = window + offset;
+            for (uint32_t k = count; k > 0; --k, p += evenStep) FrameStorePixel<Bits>(p, value);
+            pixels -= static_cast<int32_t>(count);
+            if (pixels == 0) return;
+            offset = static_cast<uint32_t>(p - window);
+        }
+    }
     for (;;) {
         if (window != nullptr && offset <= lastOffset) {
             uint32_t byStep = UINT32_MAX;
@@ -211,22 +241,17 @@ void PaintLineSteps(const SpanPaint& paint, FrameCursor& cursor, int32_t x1, int
                 else
                     byRate = UINT32_MAX;
             }
-            const uint32_t safe = std::min(static_cast<uint32_t>(even ? pixels - 1 : std::min(pixels - 1, minorRoom)),
-                                           std::max(byStep, byRate));
+            const uint32_t safe = std::min(static_cast<uint32_t>(std::min(pixels - 1, minorRoom)), std::max(byStep, byRate));
             uint8_t* p = window + offset;
-            if (even) {
-                for (uint32_t k = safe; k > 0; --k, p += evenStep) FrameStorePixel<Bits>(p, value);
-            } else {
-                for (uint32_t k = safe; k > 0; --k) {
-                    FrameStorePixel<Bits>(p, value);
-                    if (d < 0) {
-                        d += 2 * minor;
-                        p += straight;
-                    } else {
-                        d += 2 * (minor - major);
-                        p += diagonal;
-                        --minorRoom;
-                    }
+            for (uint32_t k = safe; k > 0; --k) {
+                FrameStorePixel<Bits>(p, value);
+                if (d < 0) {
+                    d += 2 * minor;
+                    p += straight;
+                } else {
+                    d += 2 * (minor - major);
+                    p += diagonal;
+                    --minorRoom;
                 }
             }
             FrameStorePixel<Bits>(p, value);
@@ -240,9 +265,7 @@ void PaintLineSteps(const SpanPaint& paint, FrameCursor& cursor, int32_t x1, int
             offset = at - base;
         }
         if (--pixels == 0) return;
-        if (even) {
-            offset += static_cast<uint32_t>(evenStep);
-        } else if (d < 0) {
+        if (d < 0) {
             d += 2 * minor;
             offset += static_cast<uint32_t>(straight);
         } else {
