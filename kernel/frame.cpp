@@ -229,8 +229,9 @@ void FrameFillThreeByteBlock(uint8_t* p, uint32_t bytes, const FillPattern& patt
 }
 
 void FrameFillLongBlock(uint8_t* p, uint32_t bytes, const FillPattern& pattern) {
+    const bool wordsLineUp = sizeof(wchar_t) == 4 && (reinterpret_cast<uintptr_t>(p) & 3) == 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (pattern.stream && bytes >= FRAME_STRING_FILL_BYTES) {
+    if (pattern.stream && bytes >= (wordsLineUp ? FRAME_STRING_FILL_ALIGNED_BYTES : FRAME_STRING_FILL_BYTES)) {
         // The string store from the next cache line on: the bytes before it
         // from the pattern, and the word it stores begins where they end.
         const uint32_t head = BytesToCacheLine(p, bytes);
@@ -246,7 +247,7 @@ void FrameFillLongBlock(uint8_t* p, uint32_t bytes, const FillPattern& pattern) 
 #endif
     // The library's vector fill of 32-bit words where they line up.
     if constexpr (sizeof(wchar_t) == 4) {
-        if ((reinterpret_cast<uintptr_t>(p) & 3) == 0) {
+        if (wordsLineUp) {
             wchar_t word;
             std::memcpy(&word, pattern.block, 4);
             std::wmemset(reinterpret_cast<wchar_t*>(p), word, bytes / 4);

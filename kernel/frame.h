@@ -376,9 +376,14 @@ inline constexpr uint32_t FRAME_STREAM_BYTES = 1u << 20;
 
 // Blocks this long and longer go out of line, to the library's vector
 // fills, or, when streaming, from FRAME_STRING_FILL_BYTES on, to the
-// processor's string stores.
+// processor's string stores. Each string store pays for its start, which
+// the rows of a large box (a screen's width, one after another with a
+// border pixel between) pay over and over; where the library's vector fill
+// can run (32-bit words lined up) it takes blocks up to
+// FRAME_STRING_FILL_ALIGNED_BYTES instead.
 inline constexpr uint32_t FRAME_SHORT_FILL_BYTES = 256;
 inline constexpr uint32_t FRAME_STRING_FILL_BYTES = 2048;
+inline constexpr uint32_t FRAME_STRING_FILL_ALIGNED_BYTES = 16384;
 
 // The 3-byte pattern over a block (the group of three words stored over
 // and over, or copies of a prepared stretch of it).
