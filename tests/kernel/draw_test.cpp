@@ -115,7 +115,10 @@ TEST(DrawLine, CrossesWindowsLikeAPixelWalk) {
             struct Line {
                 int16_t x1, y1, x2, y2;
             } const lines[] = {{0, end, 319, end}, {319, end, 0, end}, {200, 0, 200, 199}, {200, 199, 200, 0},
-                               {319, 199, 0, 0},   {-40, 150, 360, 20}};
+                               {319, 199, 0, 0},   {-40, 150, 360, 20},
+                               // At 45 degrees in each direction, two entering or leaving the clip on either axis.
+                               {0, 0, 199, 199},   {250, 199, 51, 0},   {10, 199, 209, 0},  {300, 10, 100, 210},
+                               {-20, -20, 240, 240}};
             for (const Line& line : lines) {
                 for (uint16_t style : {uint16_t{0xFFFF}, uint16_t{0xF0F0}}) {
                     for (int16_t level : {0, 128}) {
