@@ -218,7 +218,8 @@ void PaintLineSteps(const SpanPaint& paint, FrameCursor& cursor, int32_t x1, int
             uint32_t fit = UINT32_MAX;
             if (up != 0) fit = static_cast<uint32_t>(((lastOffset - offset) * upReciprocal) >> 32);
             if (down != 0) fit = static_cast<uint32_t>((offset * downReciprocal) >> 32);
-            const uint32_t count = std::min(static_cast<uint32_t>(pixels), fit + 1);
+            // fit is UINT32_MAX for a step of 0 (a scan line as long as a pixel).
+            const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint32_t>(pixels), uint64_t{fit} + 1));
             uint8_t* p = window + offset;
             for (uint32_t k = count; k > 0; --k, p += evenStep) FrameStorePixel<Bits>(p, value);
             pixels -= static_cast<int32_t>(count);

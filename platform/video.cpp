@@ -77,8 +77,9 @@ const MachineMode* FindMode(uint16_t number) {
 uint64_t WindowStart() { return static_cast<uint64_t>(adapter.windowPosition[0]) * adapter.granularityBytes; }
 
 // The 64 KB blocks the window at start shows may be written from now on:
-// one or, for a window not on a 64 KB boundary, two. The blocks run one
-// past the last that video memory reaches, so the second needs no test.
+// one or, for a window not on a 64 KB boundary, two. The table reaches the
+// block of the last byte of a window starting at video memory's last byte,
+// so the second needs no test.
 inline void NoteWindowedBlocks(uint64_t start) {
     if (start >= adapter.memoryBytes) return;
     uint8_t* blocks = adapter.windowedBlocks.data();

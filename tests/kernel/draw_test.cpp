@@ -91,6 +91,16 @@ TEST(DrawLine, BresenhamStepsAndTheStyleWord) {
     }
 }
 
+// On a screen one pixel wide a 45-degree step up and right moves the
+// address by nothing: the line is its one pixel inside, and it ends.
+TEST(DrawLine, AStepOfNoBytesEnds) {
+    EnterTestMode(16, 1, 64);
+    ASSERT_EQ(TestPitch(), 2u);
+    DrawLine(0, 20, 10, 10, 0x0A1B0C, 0xFFFF);
+    EXPECT_NE(VideoPixel(0, 20), 0u);
+    EXPECT_EQ(CountNotBlank(0, 0, 1, 64), 1u);
+}
+
 TEST(DrawLine, ClippedPixelsStillConsumeTheStyle) {
     EnterTestMode(32, 64, 16);
     // Pixels at x = -2, -1, 0, 1 ... take bits 0, 1, 0, 1 ...: x = -1 is clipped.
