@@ -19,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 // The input read front to back as arguments, little-endian. Past its end
 // every read gives 0, so any input is a whole run and a short one a short run.
+// Read each argument into a variable of its own (or in braces) before the
+// call: the arguments of one call are read in an order each compiler picks,
+// and a kept input must mean the same calls in every build.
 struct FuzzBytes {
     const uint8_t* data;
     size_t size;

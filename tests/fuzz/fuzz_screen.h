@@ -123,8 +123,15 @@ inline ColourValue FuzzColour(FuzzBytes& in) {
     }
 }
 
+// Two corners anywhere around the screen, read in order.
+struct FuzzCorners {
+    int16_t x1, y1, x2, y2;
+};
+inline FuzzCorners FuzzBox(FuzzBytes& in) { return {FuzzX(in), FuzzY(in), FuzzX(in), FuzzY(in)}; }
+
 // A clip rectangle anywhere, the whole screen now and then.
 inline void FuzzClip(FuzzBytes& in) {
     if (in.Byte() < 64) return SetClipRect(0, 0, static_cast<int16_t>(fuzzScreen.width), static_cast<int16_t>(fuzzScreen.height));
-    SetClipRect(FuzzX(in), FuzzY(in), FuzzX(in), FuzzY(in));
+    const FuzzCorners c = FuzzBox(in);
+    SetClipRect(c.x1, c.y1, c.x2, c.y2);
 }

@@ -33,7 +33,7 @@ const uint8_t* ScreenPixel(int x, int y) {
 bool OnScreen(int x, int y) { return x >= 0 && y >= 0 && x < screen.width && y < screen.height; }
 
 void CaptureImage(FuzzBytes& in) {
-    const int16_t x1 = FuzzX(in), y1 = FuzzY(in), x2 = FuzzX(in), y2 = FuzzY(in);
+    const auto [x1, y1, x2, y2] = FuzzBox(in);
     const int left = std::min(x1, x2), top = std::min(y1, y2);
     const uint64_t width = static_cast<uint64_t>(std::abs(x2 - x1)) + 1, height = static_cast<uint64_t>(std::abs(y2 - y1)) + 1;
     const uint64_t size = IMAGE_HEADER_BYTES + width * height * static_cast<uint64_t>(screen.bytes);
@@ -167,7 +167,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 3: SetActivePage(in.Int16() % 4); break;
             case 4: SetBlendTable(in.Byte() & 1 ? blendTable.data() : nullptr); break;
             case 5: SelectFont(in.Int16() % 4); break;
-            case 6: PutPixel(FuzzX(in), FuzzY(in), FuzzColour(in)); break;
+            case 6: {
+                const int16_t x = FuzzX(in), y = FuzzY(in);
+                PutPixel(x, y, FuzzColour(in));
+                break;
+            }
             case 7: {
                 const int16_t x = FuzzX(in), y = FuzzY(in);
                 const GraphicsRecord& g = GraphicsState;
@@ -176,12 +180,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (!inside) FUZZ_CHECK(pixel == -1);
                 break;
             }
-            case 8: DrawHLine(FuzzY(in), FuzzX(in), FuzzX(in), FuzzColour(in)); break;
-            case 9: DrawLine(FuzzX(in), FuzzY(in), FuzzX(in), FuzzY(in), FuzzColour(in), in.Word()); break;
-            case 10: DrawBox(FuzzX(in), FuzzY(in), FuzzX(in), FuzzY(in), FuzzColour(in)); break;
-            case 11: FillBox(FuzzX(in), FuzzY(in), FuzzX(in), FuzzY(in), FuzzColour(in)); break;
-            case 12: DrawCircle(FuzzX(in), FuzzY(in), in.Coordinate(64), FuzzColour(in)); break;
-            case 13: FillCircle(FuzzX(in), FuzzY(in), in.Coordinate(64), FuzzColour(in)); break;
+            case 8: {
+                const int16_t y = FuzzY(in), x1 = FuzzX(in), x2 = FuzzX(in);
+                DrawHLine(y, x1, x2, FuzzColour(in));
+                break;
+            }
+            case 9: {
+                const FuzzCorners c = FuzzBox(in);
+                const ColourValue colour = FuzzColour(in);
+                DrawLine(c.x1, c.y1, c.x2, c.y2, colour, in.Word());
+                break;
+            }
+            case 10: {
+                const FuzzCorners c = FuzzBox(in);
+                DrawBox(c.x1, c.y1, c.x2, c.y2, FuzzColour(in));
+                break;
+            }
+            case 11: {
+                const FuzzCorners c = FuzzBox(in);
+                FillBox(c.x1, c.y1, c.x2, c.y2, FuzzColour(in));
+                break;
+            }
+            case 12:
+            case 13: {
+                const int16_t x = FuzzX(in), y = FuzzY(in), r = in.Coordinate(64);
+                const ColourValue colour = FuzzColour(in);
+                if (op % 24 == 12) DrawCircle(x, y, r, colour); else FillCircle(x, y, r, colour);
+                break;
+            }
             case 14: ClearClipArea(FuzzColour(in)); break;
             case 15: CaptureImage(in); break;
             case 16: case 17: DrawImage(in); break;

@@ -23,7 +23,11 @@ std::string AnyText(FuzzBytes& in) {
     return text;
 }
 
-int16_t Corner(FuzzBytes& in, bool across) { return across ? FuzzX(in) : FuzzY(in); }
+// The colours of one call, read in order.
+struct Colours {
+    ColourValue a, b, c, d;
+};
+Colours AnyColours(FuzzBytes& in) { return {FuzzColour(in), FuzzColour(in), FuzzColour(in), FuzzColour(in)}; }
 
 }  // namespace
 
@@ -32,22 +36,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzEnterMode(in);
     for (int step = 0; step < 16 && !in.Empty(); ++step) {
         const uint8_t op = in.Byte();
-        const int16_t x1 = Corner(in, true), y1 = Corner(in, false), x2 = Corner(in, true), y2 = Corner(in, false);
+        const auto [x1, y1, x2, y2] = FuzzBox(in);
         switch (op % 8) {
             case 0: FuzzClip(in); break;
-            case 1: DrawBevelBox(x1, y1, x2, y2, FuzzColour(in), FuzzColour(in), FuzzColour(in)); break;
-            case 2: DrawBevelFrame(x1, y1, x2, y2, FuzzColour(in), FuzzColour(in)); break;
-            case 3: {
-                const int16_t glyphSize = in.Byte() < 200 ? static_cast<int16_t>(in.Byte() % 40 - 4) : in.Int16();
-                DrawGlyphButton(x1, y1, glyphSize, static_cast<int16_t>(in.Byte() % 14 - 1), FuzzColour(in),
-                                FuzzColour(in), FuzzColour(in), FuzzColour(in));
+            case 1: {
+                const Colours c = AnyColours(in);
+                DrawBevelBox(x1, y1, x2, y2, c.a, c.b, c.c);
                 break;
             }
-            case 4: DrawTextAt(x1, y1, AnyText(in), FuzzColour(in), FuzzColour(in)); break;
+            case 2: {
+                const Colours c = AnyColours(in);
+                DrawBevelFrame(x1, y1, x2, y2, c.a, c.b);
+                break;
+            }
+            case 3: {
+                const int16_t glyphSize = in.Byte() < 200 ? static_cast<int16_t>(in.Byte() % 40 - 4) : in.Int16();
+                const int16_t glyph = static_cast<int16_t>(in.Byte() % 14 - 1);
+                const Colours c = AnyColours(in);
+                DrawGlyphButton(x1, y1, glyphSize, glyph, c.a, c.b, c.c, c.d);
+                break;
+            }
+            case 4: {
+                const std::string text = AnyText(in);
+                const Colours c = AnyColours(in);
+                DrawTextAt(x1, y1, text, c.a, c.b);
+                break;
+            }
             default: {
                 const std::string text = AnyText(in);
                 const int16_t align = in.Byte() < 240 ? static_cast<int16_t>(in.Byte() & 1) : in.Int16();
-                DrawTextInBox(x1, y1, x2, y2, text, align, FuzzColour(in), FuzzColour(in));
+                const Colours c = AnyColours(in);
+                DrawTextInBox(x1, y1, x2, y2, text, align, c.a, c.b);
                 break;
             }
         }

@@ -53,7 +53,10 @@ uint64_t PickOffset(FuzzBytes& in, XmsHandle handle, uint32_t length) {
         case 0: return in.Below(static_cast<uint32_t>(size) + 1);
         case 1: return size - length + static_cast<int8_t>(in.Byte() % 9 - 4);  // may wrap: must be refused
         case 2: return size + in.Byte();
-        case 3: return static_cast<uint64_t>(in.Dword()) << 32 | in.Dword();
+        case 3: {
+            const uint64_t high = in.Dword();
+            return high << 32 | in.Dword();
+        }
         default: return in.Dword();
     }
 }

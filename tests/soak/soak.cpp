@@ -223,8 +223,11 @@ void StartSegment(const SoakConfig& config) {
     DemoCreateLineStores();
     MarkTail();
     for (ObjectHandle h = 1; h <= kObjects; ++h) run.records[h] = ObjectTable[h].record;
-    SetMousePosition(static_cast<int16_t>(Below(static_cast<uint32_t>(Width()))),
-                     static_cast<int16_t>(Below(static_cast<uint32_t>(Height()))));
+    // Each draw from the seed in a statement of its own: the order of the
+    // operands of one expression is the compiler's to pick.
+    const auto x = static_cast<int16_t>(Below(static_cast<uint32_t>(Width())));
+    const auto y = static_cast<int16_t>(Below(static_cast<uint32_t>(Height())));
+    SetMousePosition(x, y);
     DemoLoopBegin();
     run.screen.clear();  // the first pass draws everything
 }
@@ -303,7 +306,8 @@ std::string NextAction() {
     if (kind < 20) return Move(Target());
     if (kind < 45) {
         const char* button = Button();
-        return Move(Target()) + "press " + button + "\nwait " + std::to_string(1 + Below(2)) + "\nrelease " + button +
+        const std::string move = Move(Target());
+        return move + "press " + button + "\nwait " + std::to_string(1 + Below(2)) + "\nrelease " + button +
                "\nwait 1\n";
     }
     if (kind < 60) {
