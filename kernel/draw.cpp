@@ -110,6 +110,51 @@ bool PaintLineSpan(const SpanPaint& paint, FrameCursor& cursor, int32_t y, int32
     return true;
 }
 
+// The solid line of PaintLineSteps stored plainly at the same step every
+// time (along an axis, at 45 degrees), from address on for pixels pixels:
+// each window takes the pixels that fit in it at once, and the first pixel
+// past it moves the window itself, unless it straddles the window's end.
+// Out of line, so that the uneven walk keeps its registers.
+template <int Bits>
+[[gnu::noinline]] void PaintEvenLineSteps(FrameCursor& cursor, uint32_t address, int32_t pixels, int32_t step,
+                                          uint32_t value) {
+    constexpr uint32_t lastOffset = FRAME_WINDOW_BYTES - PixelBits<Bits>::bytes;
+    // The most one step moves the address up or down in 32-bit fixed point,
+    // rounded down, so a quotient by multiplication is never too large.
+    const uint64_t upReciprocal = step > 0 ? 0xFFFFFFFFull / static_cast<uint32_t>(step) : 0;
+    const uint64_t downReciprocal = step < 0 ? 0xFFFFFFFFull / static_cast<uint32_t>(-step) : 0;
+    // The offset from the window's start, modulo 2^32: below 0 it is huge.
+    uint32_t base = cursor.bank << 16;
+    uint8_t* window = cursor.window;
+    uint32_t offset = address - base;
+    for (;;) {
+        if (window == nullptr || offset > lastOffset) {
+            const uint32_t at = base + offset;
+            if ((at & 0xFFFF) > lastOffset) {
+                FrameWritePixel<Bits>(cursor, at, WriteRule::Store, value);
+                if (--pixels == 0) return;
+                base = cursor.bank << 16;
+                window = cursor.window;
+                offset = at - base + static_cast<uint32_t>(step);
+                continue;
+            }
+            window = cursor.At(at >> 16);
+            base = at & ~0xFFFFu;
+            offset = at & 0xFFFF;
+        }
+        // None for a step of no bytes (a scan line as long as a pixel): then all the pixels fit.
+        uint64_t fit = UINT32_MAX;
+        if (step > 0) fit = ((lastOffset - offset) * upReciprocal) >> 32;
+        if (step < 0) fit = (offset * downReciprocal) >> 32;
+        const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint32_t>(pixels), fit + 1));
+        uint8_t* p = window + offset;
+        for (uint32_t k = count; k > 0; --k, p += step) FrameStorePixel<Bits>(p, value);
+        pixels -= static_cast<int32_t>(count);
+        if (pixels == 0) return;
+        offset = static_cast<uint32_t>(p - window);
+    }
+}
+
 // The Bresenham line of DrawLine, clipped once: a straight line enters the
 // clip rectangle at most once and leaves it at most once, so the pixels
 // before it are only counted off (the style turns for each), and from the
@@ -171,14 +216,16 @@ void PaintLineSteps(const SpanPaint& paint, FrameCursor& cursor, int32_t x1, int
     int32_t minorRoom = minorStep > 0 ? minorHigh - 1 - minorAt : minorAt - minorLow;
     // A line along an axis or at 45 degrees takes the same step every time
     // (and at 45 degrees leaves the clip on either axis after as many).
-    const bool even = minor == 0 || minor == major;
-    const int32_t evenStep = minor == 0 ? straight : diagonal;
-    if (minor == major) pixels = std::min(pixels, minorRoom + 1);
+    if (minor == 0 || minor == major) {
+        if (minor == major) pixels = std::min(pixels, minorRoom + 1);
+        PaintEvenLineSteps<Bits>(cursor, address, pixels, minor == 0 ? straight : diagonal, value);
+        return;
+    }
     // The most one step moves the address up and down, and their
     // reciprocals in 32-bit fixed point, rounded down (so a quotient by
     // multiplication is never too large).
-    const uint32_t up = static_cast<uint32_t>(even ? std::max(0, evenStep) : std::max({0, straight, diagonal}));
-    const uint32_t down = static_cast<uint32_t>(even ? std::max(0, -evenStep) : std::max({0, -straight, -diagonal}));
+    const uint32_t up = static_cast<uint32_t>(std::max({0, straight, diagonal}));
+    const uint32_t down = static_cast<uint32_t>(std::max({0, -straight, -diagonal}));
     const uint64_t upReciprocal = up != 0 ? 0xFFFFFFFFull / up : 0;
     const uint64_t downReciprocal = down != 0 ? 0xFFFFFFFFull / down : 0;
     // On average a step moves the address by rate = rateTimesMajor / major,
@@ -196,37 +243,6 @@ void PaintLineSteps(const SpanPaint& paint, FrameCursor& cursor, int32_t x1, int
     uint8_t* window = cursor.window;
     uint32_t offset = address - base;
     constexpr uint32_t lastOffset = FRAME_WINDOW_BYTES - static_cast<uint32_t>(bytes);
-    if (even) {
-        // The same step every time: each window takes the pixels that fit
-        // in it at once, and the first pixel past it moves the window
-        // itself, unless it straddles the window's end.
-        for (;;) {
-            if (window == nullptr || offset > lastOffset) {
-                const uint32_t at = base + offset;
-                if ((at & 0xFFFF) > lastOffset) {
-                    FrameWritePixel<Bits>(cursor, at, WriteRule::Store, value);
-                    if (--pixels == 0) return;
-                    base = cursor.bank << 16;
-                    window = cursor.window;
-                    offset = at - base + static_cast<uint32_t>(evenStep);
-                    continue;
-                }
-                window = cursor.At(at >> 16);
-                base = at & ~0xFFFFu;
-                offset = at & 0xFFFF;
-            }
-            uint32_t fit = UINT32_MAX;
-            if (up != 0) fit = static_cast<uint32_t>(((lastOffset - offset) * upReciprocal) >> 32);
-            if (down != 0) fit = static_cast<uint32_t>((offset * downReciprocal) >> 32);
-            // fit is UINT32_MAX for a step of 0 (a scan line as long as a pixel).
-            const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint32_t>(pixels), uint64_t{fit} + 1));
-            uint8_t* p = window + offset;
-            for (uint32_t k = count; k > 0; --k, p += evenStep) FrameStorePixel<Bits>(p, value);
-            pixels -= static_cast<int32_t>(count);
-            if (pixels == 0) return;
-            offset = static_cast<uint32_t>(p - window);
-        }
-    }
     for (;;) {
         if (window != nullptr && offset <= lastOffset) {
             uint32_t byStep = UINT32_MAX;
