@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_reset.h"
+#include "support/test_reset.h"
 #include "bench/ratio.h"
 #include "demo/demo.h"
 #include "export/export.h"
@@ -28,9 +28,7 @@ constexpr size_t BITMAP_BYTES = 54 + size_t{WIDTH} * 3 * HEIGHT;
 // A fresh machine whose clock moves only with the program's reads, so an
 // idle loop never waits on the host.
 void FreshMachine() {
-    MachineConfig config;
-    config.manualClock = true;
-    BenchResetAll(config);
+    TestReset(TestMachineConfig());
 }
 
 const char* const SHOT_FILE = "shot.bmp";

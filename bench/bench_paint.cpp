@@ -5,7 +5,7 @@
 // lays out and checks flags.
 #include <cstring>
 
-#include "bench/bench_reset.h"
+#include "support/test_reset.h"
 #include "bench/ratio.h"
 #include "core/globals.h"
 #include "core/hierarchy.h"
@@ -24,7 +24,7 @@ constexpr size_t SCREEN_BYTES = static_cast<size_t>(WIDTH) * HEIGHT * 4;
 
 // The demonstration as its start-up leaves it, painted once.
 void EnterDemo() {
-    BenchResetAll();
+    TestReset(MachineConfig());
     DemoSetUpToolkit();
     ScreenWidth = WIDTH;
     ScreenHeight = HEIGHT;
