@@ -155,6 +155,111 @@ template <int Bits>
     }
 }
 
+// A solid line stored plainly that is neither along an axis nor at 45
+// degrees, from address on, in runs: the pixels between two diagonal steps
+// share a row (or a column, for a steep line), so the Bresenham rule is
+// followed a run at a time rather than a pixel at a time. With q and r the
+// quotient and remainder of major / minor, the run after a diagonal step
+// taken at decision value e (0 <= e < 2 minor) has q straight steps when
+// e < 2r and q - 1 otherwise, and the next diagonal step comes at e + 2
+// minor - 2r or e - 2r: the same steps the rule takes one by one. A run
+// inside the window is stored straight into it; one that meets a window
+// end goes pixel by pixel through the rule, so the window moves as a walk
+// of the pixels in drawing order moves it. pixels counts what is left
+// along the major axis and minorRoom the diagonal steps left inside the
+// clip rectangle.
+template <int Bits>
+void PaintLineRuns(FrameCursor& cursor, uint32_t address, int32_t pixels, int32_t minorRoom, int32_t d,
+                   int32_t major, int32_t minor, int32_t straight, int32_t diagonal, uint32_t value) {
+    constexpr uint32_t bytes = PixelBits<Bits>::bytes;
+    // Address arithmetic is modulo 2^32, as the walk's.
+    const uint32_t step = static_cast<uint32_t>(straight);
+    const uint32_t reach = static_cast<uint32_t>(straight < 0 ? -straight : straight);
+    // Rows of whole store words go in a few overlapping stores, anything else pixel by pixel.
+    const bool rowStores = bytes != 3 && reach == bytes;
+    uint8_t word[16] = {};
+    for (uint32_t k = 0; k + bytes <= 16; k += bytes) FrameStorePixel<Bits>(word + k, value);
+    // n pixels at offset in a window that holds them all, in `stores`
+    // stores: one more than n stores the last pixel twice, so that runs of
+    // q and of q + 1 pixels take the same stores.
+    auto storeInWindow = [&](uint8_t* window, uint32_t offset, uint32_t lowOffset, uint32_t span, int32_t n,
+                             int32_t stores) {
+        if (rowStores) {
+            FrameFillOverlapping(window + lowOffset, span, word);
+            return;
+        }
+        for (int32_t k = 0; k < stores - 1; ++k)
+            FrameStorePixel<Bits>(window + (offset + static_cast<uint32_t>(k) * step), value);
+        FrameStorePixel<Bits>(window + (offset + static_cast<uint32_t>(n - 1) * step), value);
+    };
+    // A run of n pixels from at, the window moved as the rule moves it.
+    auto storeRun = [&](uint32_t at, int32_t n) {
+        const uint32_t last = at + static_cast<uint32_t>(n - 1) * step;
+        const uint32_t low = straight > 0 ? at : last;
+        const uint32_t span = static_cast<uint32_t>(n - 1) * reach + bytes;
+        if ((low & 0xFFFF) + span > FRAME_WINDOW_BYTES) {
+            for (int32_t k = 0; k < n; ++k)
+                FrameWritePixel<Bits>(cursor, at + static_cast<uint32_t>(k) * step, WriteRule::Store, value);
+            return;
+        }
+        uint8_t* window = cursor.At(low >> 16);
+        storeInWindow(window, at & 0xFFFF, low & 0xFFFF, span, n, n);
+    };
+    const int32_t q = major / minor, twiceR = 2 * (major % minor), twiceMinor = 2 * minor;
+    // The first run: straight steps until the decision value is no longer negative.
+    const int32_t firstSteps = d >= 0 ? 0 : (twiceMinor - 1 - d) / twiceMinor;
+    int32_t e = d + twiceMinor * firstSteps;
+    const int32_t first = std::min(firstSteps + 1, pixels);
+    storeRun(address, first);
+    pixels -= first;
+    address += static_cast<uint32_t>(first - 1) * step + static_cast<uint32_t>(diagonal);
+    // The runs after it are of q + 1 pixels or q: what each takes worked
+    // out once, so that from one run to the next the choice is the only
+    // work the address waits for.
+    struct Run {
+        int32_t pixels;
+        int32_t e;          // added to the decision value
+        uint32_t advance;   // from its first pixel to the next run's
+        uint32_t low;       // from its first pixel to its lowest address
+        uint32_t span;      // bytes from its lowest address to its end
+        uint32_t fitBelow;  // the window offsets of its lowest address that leave it inside: below this
+    };
+    auto runOf = [&](int32_t steps, int32_t ePlus) {
+        const uint32_t span = static_cast<uint32_t>(steps) * reach + bytes;
+        return Run{steps + 1,
+                   ePlus,
+                   static_cast<uint32_t>(steps) * step + static_cast<uint32_t>(diagonal),
+                   straight > 0 ? 0u : static_cast<uint32_t>(steps) * step,
+                   span,
+                   span <= FRAME_WINDOW_BYTES ? FRAME_WINDOW_BYTES - span + 1 : 0};
+    };
+    const Run longRun = runOf(q, twiceMinor - twiceR), shortRun = runOf(q - 1, -twiceR);
+    // The window's start and address, kept while no run needs another.
+    uint32_t base = cursor.bank << 16;
+    uint8_t* window = cursor.window;
+    // The step after a run's last pixel is diagonal; at the clip's edge it leaves.
+    for (; pixels > 0 && minorRoom > 0; --minorRoom) {
+        // Chosen without a branch: which way it goes follows no pattern the
+        // processor could learn.
+        const Run& run = e < twiceR ? longRun : shortRun;
+        e += run.e;
+        if (run.pixels >= pixels) {
+            storeRun(address, pixels);
+            return;
+        }
+        const uint32_t lowOffset = address + run.low - base;
+        if (window != nullptr && lowOffset < run.fitBelow) {
+            storeInWindow(window, address - base, lowOffset, run.span, run.pixels, q + 1);
+        } else {
+            storeRun(address, run.pixels);
+            base = cursor.bank << 16;
+            window = cursor.window;
+        }
+        pixels -= run.pixels;
+        address += run.advance;
+    }
+}
+
 // The Bresenham line of DrawLine, clipped once: a straight line enters the
 // clip rectangle at most once and leaves it at most once, so the pixels
 // before it are only counted off (the style turns for each), and from the
@@ -203,11 +308,9 @@ void PaintLineSteps(const SpanPaint& paint, FrameCursor& cursor, int32_t x1, int
     }
     // A solid line stored plainly, as a bevel's edges are. The pixels left
     // along the major axis and the moves left along the minor one are
-    // counted once. Where the walk's window holds the pixel wholly (so the
-    // pixel by pixel rule would not move it either), the steps that keep
-    // every pixel in that window and the minor axis inside are worked out
-    // and taken storing straight into the window; any other pixel goes by
-    // the rule.
+    // counted once; what the window holds wholly (so the pixel by pixel
+    // rule would not move it either) is stored straight into it, any other
+    // pixel goes by the rule.
     const int32_t majorAt = xMajor ? x : y, majorStep = xMajor ? stepX : stepY;
     const int32_t majorLow = xMajor ? left : top, majorHigh = xMajor ? right : bottom;
     const int32_t minorAt = xMajor ? y : x, minorStep = xMajor ? stepY : stepX;
@@ -221,76 +324,7 @@ void PaintLineSteps(const SpanPaint& paint, FrameCursor& cursor, int32_t x1, int
         PaintEvenLineSteps<Bits>(cursor, address, pixels, minor == 0 ? straight : diagonal, value);
         return;
     }
-    // The most one step moves the address up and down, and their
-    // reciprocals in 32-bit fixed point, rounded down (so a quotient by
-    // multiplication is never too large).
-    const uint32_t up = static_cast<uint32_t>(std::max({0, straight, diagonal}));
-    const uint32_t down = static_cast<uint32_t>(std::max({0, -straight, -diagonal}));
-    const uint64_t upReciprocal = up != 0 ? 0xFFFFFFFFull / up : 0;
-    const uint64_t downReciprocal = down != 0 ? 0xFFFFFFFFull / down : 0;
-    // On average a step moves the address by rate = rateTimesMajor / major,
-    // and the Bresenham rule keeps the count of diagonal steps within one of
-    // minor / major a step, so the address never strays more than slack from
-    // that average: on a shallow line (most steps straight, a few a whole
-    // scan line) many more steps fit in a window than the longest step says.
-    const int64_t rateTimesMajor =
-        static_cast<int64_t>(straight) * (major - minor) + static_cast<int64_t>(diagonal) * minor;
-    const int64_t slack = std::abs(static_cast<int64_t>(diagonal) - straight);
-    // Worth a division a window only where the average is well below the longest step.
-    const bool byRateHelps = 2 * std::abs(rateTimesMajor) < static_cast<int64_t>(std::max(up, down)) * major;
-    // The offset from the window's start, modulo 2^32: below 0 it is huge.
-    uint32_t base = cursor.bank << 16;
-    uint8_t* window = cursor.window;
-    uint32_t offset = address - base;
-    constexpr uint32_t lastOffset = FRAME_WINDOW_BYTES - static_cast<uint32_t>(bytes);
-    for (;;) {
-        if (window != nullptr && offset <= lastOffset) {
-            uint32_t byStep = UINT32_MAX;
-            if (up != 0) byStep = std::min<uint32_t>(byStep, static_cast<uint32_t>(((lastOffset - offset) * upReciprocal) >> 32));
-            if (down != 0) byStep = std::min<uint32_t>(byStep, static_cast<uint32_t>((offset * downReciprocal) >> 32));
-            uint32_t byRate = 0;
-            const int64_t below = static_cast<int64_t>(offset) - slack, above = lastOffset - slack - static_cast<int64_t>(offset);
-            if (byRateHelps && below >= 0 && above >= 0) {
-                if (rateTimesMajor > 0)
-                    byRate = static_cast<uint32_t>(std::min<int64_t>(above * major / rateTimesMajor, UINT32_MAX));
-                else if (rateTimesMajor < 0)
-                    byRate = static_cast<uint32_t>(std::min<int64_t>(below * major / -rateTimesMajor, UINT32_MAX));
-                else
-                    byRate = UINT32_MAX;
-            }
-            const uint32_t safe = std::min(static_cast<uint32_t>(std::min(pixels - 1, minorRoom)), std::max(byStep, byRate));
-            uint8_t* p = window + offset;
-            for (uint32_t k = safe; k > 0; --k) {
-                FrameStorePixel<Bits>(p, value);
-                if (d < 0) {
-                    d += 2 * minor;
-                    p += straight;
-                } else {
-                    d += 2 * (minor - major);
-                    p += diagonal;
-                    --minorRoom;
-                }
-            }
-            FrameStorePixel<Bits>(p, value);
-            offset = static_cast<uint32_t>(p - window);
-            pixels -= static_cast<int32_t>(safe);
-        } else {
-            const uint32_t at = base + offset;
-            FrameWritePixel<Bits>(cursor, at, WriteRule::Store, value);
-            base = cursor.bank << 16;
-            window = cursor.window;
-            offset = at - base;
-        }
-        if (--pixels == 0) return;
-        if (d < 0) {
-            d += 2 * minor;
-            offset += static_cast<uint32_t>(straight);
-        } else {
-            d += 2 * (minor - major);
-            offset += static_cast<uint32_t>(diagonal);
-            if (--minorRoom < 0) return;
-        }
-    }
+    PaintLineRuns<Bits>(cursor, address, pixels, minorRoom, d, major, minor, straight, diagonal, value);
 }
 
 // The circle decision process: f(x, y) for every state from (0, r) up to and

@@ -410,6 +410,30 @@ inline void FrameFillTail(uint8_t* p, uint32_t bytes, const uint8_t* word) {
     if (bytes & 1) p[k] = word[k];
 }
 
+// Bytes of 1-, 2- or 4-byte pixels (at least one) from the 16 pattern
+// bytes at word, in stores of 16, 8, 4 or 2 bytes whose last one ends at
+// the block's end and may overlap the one before: a few stores and no tail
+// for the short rows a shallow line is made of. Each store starts a whole
+// number of pixels on, so the bytes it stores twice get the same values.
+inline void FrameFillOverlapping(uint8_t* p, uint32_t bytes, const uint8_t* word) {
+    if (bytes >= 16) {
+        std::memcpy(p, word, 16);
+        for (uint32_t k = 16; k + 16 < bytes; k += 16) std::memcpy(p + k, word, 16);
+        std::memcpy(p + bytes - 16, word, 16);
+    } else if (bytes >= 8) {
+        std::memcpy(p, word, 8);
+        std::memcpy(p + bytes - 8, word, 8);
+    } else if (bytes >= 4) {
+        std::memcpy(p, word, 4);
+        std::memcpy(p + bytes - 4, word, 4);
+    } else if (bytes >= 2) {
+        std::memcpy(p, word, 2);
+        std::memcpy(p + bytes - 2, word, 2);
+    } else {
+        p[0] = word[0];
+    }
+}
+
 // The 16-byte word of the pattern over a short block: 16-byte stores, then the tail.
 inline void FrameFillShortBlock(uint8_t* p, uint32_t bytes, const FillPattern& pattern) {
     uint8_t word[16];

@@ -128,7 +128,9 @@ TEST(DrawLine, CrossesWindowsLikeAPixelWalk) {
                                {319, 199, 0, 0},   {-40, 150, 360, 20},
                                // At 45 degrees in each direction, two entering or leaving the clip on either axis.
                                {0, 0, 199, 199},   {250, 199, 51, 0},   {10, 199, 209, 0},  {300, 10, 100, 210},
-                               {-20, -20, 240, 240}};
+                               {-20, -20, 240, 240},
+                               // Steep, in runs down and up columns that cross window ends.
+                               {30, 199, 130, 0},  {250, -10, 190, 205}};
             for (const Line& line : lines) {
                 for (uint16_t style : {uint16_t{0xFFFF}, uint16_t{0xF0F0}}) {
                     for (int16_t level : {0, 128}) {
