@@ -96,14 +96,47 @@ void BitmapRow16(uint8_t* out, const uint8_t* in, int32_t count) {
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight pixels a step on processors with 32-byte shuffles: each 16-byte half
+// puts its four pixels' 12 colour bytes first, then the halves' colour words
+// are joined. The 32-byte store ends 8 bytes past its pixels, so the loop
+// stops while 11 pixels are left: nothing is written past the row's pixels.
+// Returns the pixels done.
+__attribute__((target("avx2"))) int32_t BitmapRow32Wide(uint8_t* out, const uint8_t* in, int32_t count) {
+    using Bytes = uint8_t __attribute__((vector_size(32)));
+    using Words = uint32_t __attribute__((vector_size(32)));
+    int32_t i = 0;
+    for (; i + 11 <= count; i += 8, in += 32, out += 24) {
+        Bytes eight;
+        std::memcpy(&eight, in, sizeof eight);
+        const Bytes halves = __builtin_shufflevector(eight, eight, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15,
+                                                     16, 17, 18, 20, 21, 22, 24, 25, 26, 28, 29, 30, 19, 23, 27, 31);
+        Words words;
+        std::memcpy(&words, &halves, sizeof words);
+        const Words closed = __builtin_shufflevector(words, words, 0, 1, 2, 4, 5, 6, 3, 7);
+        std::memcpy(out, &closed, sizeof closed);
+    }
+    return i;
+}
+const bool wideShuffles = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+
 // The fourth byte of a 32-bit pixel is dropped. Four pixels at a time, as
 // two 8-byte words that each hold two pixels closed up to six bytes; the
 // second word is stored six bytes on, over the first's two spare bytes. A
 // store thus ends up to 2 bytes past its pixels, so the loop stops while
 // more than a word's worth is left and the last pixels go byte by byte:
-// nothing is written past the row's pixels.
+// nothing is written past the row's pixels. Where the processor has them,
+// the wide shuffles take the row first and these steps only its last pixels.
 void BitmapRow32(uint8_t* out, const uint8_t* in, int32_t count) {
     int32_t i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (wideShuffles) {
+        i = BitmapRow32Wide(out, in, count);
+        in += 4 * i;
+        out += 3 * i;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         using Words = uint64_t __attribute__((vector_size(16)));
         constexpr Words LOW_PIXEL = {0xFFFFFFu, 0xFFFFFFu};
