@@ -4,7 +4,11 @@
 // Like DOS, whose BUFFERS hold sectors until they are flushed, the service
 // keeps each handle's writes in a buffer of its own and hands them to the
 // host in large pieces: a program writing a file a row at a time then costs
-// a few host writes rather than one per row. A piece the host refuses (a
+// a few host writes rather than one per row. The pieces start and end where
+// the file offset is a multiple of the buffer's size, as sectors do: the
+// host's file cache then holds the file in whole aligned blocks, which a
+// file first written in pieces across them is not, and every later write
+// over it costs more for it. A piece the host refuses (a
 // full disk, an I/O error) makes the handle fail from then on: the write
 // that found it, and every later write, end-of-file and close on that
 // handle, answer with the error, so a failure is never reported as success,
@@ -13,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -25,14 +30,15 @@
 
 namespace {
 
-// Bytes a handle holds before they go to the host; a write this long or
-// longer goes straight through.
+// Bytes a handle holds before they go to the host, and the alignment of
+// the file offsets the pieces start at.
 constexpr uint32_t DOS_FILE_BUFFER_BYTES = 256 * 1024;
 
 struct DosFile {
     bool inUse;
     int fd;
     uint16_t error;  // the first failure, reported by every call from then on
+    uint64_t position;  // the file offset of the buffer's first byte
     uint32_t buffered;
     // Taken when the slot is first opened and kept, as DOS keeps its buffers
     // from start-up: a file written now and then costs no allocation.
@@ -61,11 +67,18 @@ uint16_t HostWrite(int fd, const uint8_t* bytes, size_t count) {
     return 0;
 }
 
-// The handle's buffered bytes to the host; a failure sticks to the handle.
-uint16_t Flush(DosFile& file) {
-    if (file.error == 0 && file.buffered > 0) file.error = HostWrite(file.fd, file.buffer.get(), file.buffered);
-    file.buffered = 0;
+// Bytes to the host at the handle's position; a failure sticks to the handle.
+uint16_t Pass(DosFile& file, const uint8_t* bytes, size_t count) {
+    if (file.error == 0 && count > 0) file.error = HostWrite(file.fd, bytes, count);
+    file.position += count;
     return file.error;
+}
+
+// The handle's buffered bytes to the host.
+uint16_t Flush(DosFile& file) {
+    const uint32_t count = file.buffered;
+    file.buffered = 0;
+    return Pass(file, file.buffer.get(), count);
 }
 
 // Writes out what the handle holds, closes it and frees it; the first failure.
@@ -107,6 +120,7 @@ uint16_t DosCreateFile(const char* name, uint16_t& handle) {
     slot->inUse = true;
     slot->fd = fd;
     slot->error = 0;
+    slot->position = 0;
     slot->buffered = 0;
     handle = static_cast<uint16_t>(DOS_FIRST_FILE_HANDLE + (slot - files));
     return 0;
@@ -117,15 +131,24 @@ uint16_t DosWriteFile(uint16_t handle, const uint8_t* bytes, uint32_t count) {
     MachineEnsurePoweredOn();
     DosFile* file = FileOf(handle);
     if (file == nullptr) return EBADF;
-    if (file->error != 0 || count == 0) return file->error;
-    if (count > DOS_FILE_BUFFER_BYTES - file->buffered && Flush(*file) != 0) return file->error;
-    if (count >= DOS_FILE_BUFFER_BYTES) {
-        file->error = HostWrite(file->fd, bytes, count);
-        return file->error;
+    while (file->error == 0 && count > 0) {
+        // Bytes from the buffer's start to the next aligned offset.
+        const uint32_t piece = DOS_FILE_BUFFER_BYTES - static_cast<uint32_t>(file->position % DOS_FILE_BUFFER_BYTES);
+        uint32_t taken;
+        if (file->buffered == 0 && count >= piece) {
+            // Nothing to join it to: up to the last aligned offset it reaches goes straight through.
+            taken = piece + (count - piece) / DOS_FILE_BUFFER_BYTES * DOS_FILE_BUFFER_BYTES;
+            Pass(*file, bytes, taken);
+        } else {
+            taken = std::min(count, piece - file->buffered);
+            std::memcpy(file->buffer.get() + file->buffered, bytes, taken);
+            file->buffered += taken;
+            if (file->buffered == piece) Flush(*file);
+        }
+        bytes += taken;
+        count -= taken;
     }
-    std::memcpy(file->buffer.get() + file->buffered, bytes, count);
-    file->buffered += count;
-    return 0;
+    return file->error;
 }
 
 // AH=40h with CX = 0.

@@ -57,6 +57,24 @@ TEST_F(DosFileTest, WrittenPiecesReachTheFileInOrderAndTheEndCutsALongerFile) {
                                             << expected.size() << " written";
 }
 
+// Setting the end hands the host the buffer at any offset; the writes after
+// it, one of them longer than the buffer, still land right behind it.
+TEST_F(DosFileTest, WritesAfterTheEndIsSetCarryOnFromIt) {
+    const std::string path = PathOf("ends.bin");
+    uint16_t handle = 0;
+    ASSERT_EQ(DosCreateFile(path.c_str(), handle), 0);
+    std::vector<uint8_t> expected;
+    for (uint32_t size : {1000u, (1u << 20) + 5u, 3u}) {
+        std::vector<uint8_t> piece(size, static_cast<uint8_t>(size));
+        ASSERT_EQ(DosWriteFile(handle, piece.data(), size), 0) << size << " bytes";
+        ASSERT_EQ(DosSetEndOfFile(handle), 0);
+        expected.insert(expected.end(), piece.begin(), piece.end());
+    }
+    EXPECT_EQ(DosCloseFile(handle), 0);
+    EXPECT_TRUE(Contents(path) == expected) << "the file holds " << Contents(path).size() << " bytes, "
+                                            << expected.size() << " written";
+}
+
 // Opening keeps what the file holds: only the bytes written over change,
 // and without an end set the rest stays.
 TEST_F(DosFileTest, AnExistingFileKeepsItsBytesUntilWrittenOver) {
