@@ -71,6 +71,7 @@ void PaintRows(SpanPaint& paint, FrameCursor& cursor, int32_t top, int32_t botto
     const uint32_t pitch = ReadLe16(GraphicsState.ModeInfo, MI_BYTES_PER_SCAN_LINE);
     uint32_t address =
         FrameAddress(paint.layout, static_cast<int16_t>(clip.rect.left), static_cast<int16_t>(clip.rect.top));
+    if (FrameFillRowsAcrossGaps(cursor, address, rowBytes, pitch, clip.Height(), paint.pattern)) return;
     for (int32_t y = clip.rect.top; y <= clip.rect.bottom; ++y, address += pitch)
         FrameFillRun(cursor, address, paint.layout.bytes, clip.Width(), paint.pattern);
 }

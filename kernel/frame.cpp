@@ -258,6 +258,82 @@ void FrameFillLongBlock(uint8_t* p, uint32_t bytes, const FillPattern& pattern) 
     FrameFillShortBlock(p, bytes, pattern);
 }
 
+// The most bytes between rows worth storing over and putting back, and the
+// shortest row worth it: a long row's stores then far outweigh its gap's
+// copies. With rows that long a window holds few gaps, so they fit a small
+// buffer on the stack.
+constexpr uint32_t GAP_FILL_MOST_GAP_BYTES = 64;
+constexpr uint32_t GAP_FILL_LEAST_ROW_BYTES = 1024;
+constexpr uint32_t GAP_FILL_MOST_GAPS = FRAME_WINDOW_BYTES / GAP_FILL_LEAST_ROW_BYTES + 2;
+
+namespace {
+
+// Up to 64 bytes by two fixed-size moves of the nearest size (from the
+// start and up to the end, overlapping in the middle), which stay in
+// registers: a library call for each of a box's few-byte gaps costs more
+// than the gap's stores.
+template <uint32_t Size>
+inline void CopyBothEnds(uint8_t* destination, const uint8_t* source, uint32_t bytes) {
+    uint8_t first[Size], last[Size];
+    std::memcpy(first, source, Size);
+    std::memcpy(last, source + bytes - Size, Size);
+    std::memcpy(destination, first, Size);
+    std::memcpy(destination + bytes - Size, last, Size);
+}
+
+void CopyFewBytes(uint8_t* destination, const uint8_t* source, uint32_t bytes) {
+    if (bytes >= 32) CopyBothEnds<32>(destination, source, bytes);
+    else if (bytes >= 16) CopyBothEnds<16>(destination, source, bytes);
+    else if (bytes >= 8) CopyBothEnds<8>(destination, source, bytes);
+    else if (bytes >= 4) CopyBothEnds<4>(destination, source, bytes);
+    else if (bytes >= 2) CopyBothEnds<2>(destination, source, bytes);
+    else if (bytes == 1) destination[0] = source[0];
+}
+
+}  // namespace
+
+bool FrameFillRowsAcrossGaps(FrameCursor& cursor, uint32_t address, uint32_t rowBytes, uint32_t pitch,
+                             int32_t rows, const FillPattern& pattern) {
+    if (rows < 2 || rowBytes < GAP_FILL_LEAST_ROW_BYTES || pitch < rowBytes ||
+        pitch - rowBytes > GAP_FILL_MOST_GAP_BYTES || pitch % pattern.period != 0)
+        return false;
+    const uint64_t end = address + static_cast<uint64_t>(rows - 1) * pitch + rowBytes;
+    if (end > UINT32_MAX) return false;  // row by row the addresses would wrap
+    const uint32_t gapBytes = pitch - rowBytes;
+    const uint32_t gaps = static_cast<uint32_t>(rows - 1);
+    uint8_t saved[GAP_FILL_MOST_GAPS][GAP_FILL_MOST_GAP_BYTES];
+    for (uint32_t from = address; from < end;) {
+        const uint32_t base = from & ~0xFFFFu;
+        const uint32_t to = static_cast<uint32_t>(std::min<uint64_t>(end, static_cast<uint64_t>(base) + FRAME_WINDOW_BYTES));
+        uint8_t* window = cursor.At(from >> 16);
+        // The gaps from the one after the row `from` lies in (or the gap it
+        // lies in) to the last that starts in this window, each cut to it.
+        const uint32_t firstGap = (from - address) / pitch;
+        uint32_t lastGap = firstGap;
+        // A window holds at most GAP_FILL_MOST_GAPS of them; the bound
+        // only keeps the buffer's index in it.
+        for (; lastGap < gaps && lastGap - firstGap < GAP_FILL_MOST_GAPS; ++lastGap) {
+            const uint32_t start = address + lastGap * pitch + rowBytes;
+            if (start >= to) break;
+            const uint32_t lo = std::max(start, from), hi = std::min(start + gapBytes, to);
+            if (lo < hi) CopyFewBytes(saved[lastGap - firstGap], window + (lo - base), hi - lo);
+        }
+        // A 3-byte pixel may straddle the window's start: its bytes here
+        // first, so the block begins on a pixel.
+        const uint32_t phase = (from - address) % pattern.period;
+        const uint32_t head = std::min((pattern.period - phase) % pattern.period, to - from);
+        for (uint32_t i = 0; i < head; ++i) window[from - base + i] = pattern.block[phase + i];
+        FrameFillBlock(window + (from - base) + head, to - from - head, pattern);
+        for (uint32_t gap = firstGap; gap < lastGap; ++gap) {
+            const uint32_t start = address + gap * pitch + rowBytes;
+            const uint32_t lo = std::max(start, from), hi = std::min(start + gapBytes, to);
+            if (lo < hi) CopyFewBytes(window + (lo - base), saved[gap - firstGap], hi - lo);
+        }
+        from = to;
+    }
+    return true;
+}
+
 // ---- Operations -------------------------------------------------------------------------
 
 void KernelReset() { GraphicsState = INITIAL_STATE; }

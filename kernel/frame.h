@@ -470,6 +470,20 @@ inline void FrameFillRun(FrameCursor& cursor, uint32_t address, uint32_t bytes, 
         [&](uint32_t bank, uint32_t offset, int32_t) { FrameSplitStore(cursor, bank, offset, pattern.block, bytes); });
 }
 
+// Rows of a box stored plainly, `pitch` bytes apart, each rowBytes long
+// from a pixel boundary at address. When the bytes between rows are few
+// (a border pixel or two of a long row), each window's part of the box goes
+// as one block from its first row's start to its last row's end, with the
+// bytes between rows read first and put back after: one long store runs
+// markedly faster than many rows a few bytes apart, and nothing looks at
+// video memory in the middle of a call. The window moves to the same banks
+// in the same order as row by row: every bank the block touches holds
+// bytes of a row. False, having stored nothing, when the rows are too short
+// or too far apart for that to pay, or the pattern would not meet each
+// row's start in step.
+bool FrameFillRowsAcrossGaps(FrameCursor& cursor, uint32_t address, uint32_t rowBytes, uint32_t pitch,
+                             int32_t rows, const FillPattern& pattern);
+
 // Copies in pieces of at most 2 KB: a longer memcpy may use the string
 // move instruction, which some processors run many times slower when the
 // two addresses fall at unlucky distances, and a caller's buffer can be

@@ -386,6 +386,52 @@ TEST(BlockFill, CrossesWindowsLikeAByteWalk) {
     }
 }
 
+// Boxes whose rows lie a few bytes apart (a border pixel or two, a padded
+// scan line) and so are stored as long runs over the bytes between them:
+// over video memory holding no two neighbouring bytes alike, every byte
+// outside the box keeps what it held, pixels split by a window end come out
+// whole, and the window moves exactly where the rows one by one move it.
+TEST(BlockFill, RowsAFewBytesApartKeepTheBytesBetweenThem) {
+    struct {
+        int16_t x1, y1, x2, y2;
+        uint16_t padding;
+    } const shapes[] = {{1, 1, 1279, 199, 0}, {3, 7, 1276, 150, 0}, {0, 2, 1279, 198, 8}, {2, 0, 1279, 199, 3}};
+    for (int bits : {8, 15, 16, 24, 32}) {
+        for (uint16_t granularity : {1, 4, 64}) {
+            for (const auto& shape : shapes) {
+                SCOPED_TRACE(testing::Message() << bits << " bits, " << granularity << " KB, " << shape.x1 << ","
+                                                << shape.y1 << " " << shape.x2 << "," << shape.y2 << " padding "
+                                                << shape.padding);
+                const uint16_t pitch = static_cast<uint16_t>(1280 * BytesForBits(bits) + shape.padding);
+                EnterTestMode(bits, 1280, 200, granularity, shape.padding ? pitch : 0);
+                uint8_t* video = MachineVideoMemory();
+                const uint32_t screenBytes = 200u * pitch;
+                for (uint32_t i = 0; i < screenBytes; ++i) video[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
+                const ColourValue colour = bits == 8 ? 0x5A : bits <= 16 ? 0x0A1B0C : 0xA1B2C3;
+                const uint32_t pixel = TestPixelValue(bits, colour);
+                const uint32_t bytes = static_cast<uint32_t>(BytesForBits(bits));
+                std::vector<uint8_t> want(video, video + screenBytes);
+                std::vector<ByteRange> ranges;
+                for (int y = shape.y1; y <= shape.y2; ++y) {
+                    const uint32_t row = TestAddress(shape.x1, y);
+                    const uint32_t count = static_cast<uint32_t>(shape.x2 - shape.x1 + 1);
+                    ranges.push_back({row, count * bytes});
+                    for (uint32_t i = 0; i < count * bytes; ++i)
+                        want[row + i] = static_cast<uint8_t>(pixel >> (8 * (i % bytes)));
+                }
+                const uint32_t expectedCalls = WalkWindowCalls(ranges);
+                const uint32_t calls = MachineWindowCallCount();
+                FillBox(shape.x1, shape.y1, shape.x2, shape.y2, colour);
+                EXPECT_EQ(MachineWindowCallCount() - calls, expectedCalls);
+                uint32_t first = 0;
+                while (first < screenBytes && video[first] == want[first]) ++first;
+                EXPECT_EQ(first, screenBytes) << "first differing byte at scan line " << first / pitch << ", byte "
+                                              << first % pitch;
+            }
+        }
+    }
+}
+
 // A fill larger than the caches (the string-store and copied-pattern paths)
 // in every format, as one run of whole scan lines and, on padded lines, row
 // by row: every pixel of the screen holds the colour, the padding nothing.
