@@ -169,15 +169,13 @@ template <int Bits>
 // of the pixels in drawing order moves it. pixels counts what is left
 // along the major axis and minorRoom the diagonal steps left inside the
 // clip rectangle.
-template <int Bits>
+template <int Bits, bool RowStores>
 void PaintLineRuns(FrameCursor& cursor, uint32_t address, int32_t pixels, int32_t minorRoom, int32_t d,
                    int32_t major, int32_t minor, int32_t straight, int32_t diagonal, uint32_t value) {
     constexpr uint32_t bytes = PixelBits<Bits>::bytes;
     // Address arithmetic is modulo 2^32, as the walk's.
     const uint32_t step = static_cast<uint32_t>(straight);
     const uint32_t reach = static_cast<uint32_t>(straight < 0 ? -straight : straight);
-    // Rows of whole store words go in a few overlapping stores, anything else pixel by pixel.
-    const bool rowStores = bytes != 3 && reach == bytes;
     uint8_t word[16] = {};
     for (uint32_t k = 0; k + bytes <= 16; k += bytes) FrameStorePixel<Bits>(word + k, value);
     // n pixels at offset in a window that holds them all, in `stores`
@@ -185,13 +183,13 @@ void PaintLineRuns(FrameCursor& cursor, uint32_t address, int32_t pixels, int32_
     // q and of q + 1 pixels take the same stores.
     auto storeInWindow = [&](uint8_t* window, uint32_t offset, uint32_t lowOffset, uint32_t span, int32_t n,
                              int32_t stores) {
-        if (rowStores) {
+        if constexpr (RowStores) {
             FrameFillOverlapping(window + lowOffset, span, word);
-            return;
+        } else {
+            for (int32_t k = 0; k < stores - 1; ++k)
+                FrameStorePixel<Bits>(window + (offset + static_cast<uint32_t>(k) * step), value);
+            FrameStorePixel<Bits>(window + (offset + static_cast<uint32_t>(n - 1) * step), value);
         }
-        for (int32_t k = 0; k < stores - 1; ++k)
-            FrameStorePixel<Bits>(window + (offset + static_cast<uint32_t>(k) * step), value);
-        FrameStorePixel<Bits>(window + (offset + static_cast<uint32_t>(n - 1) * step), value);
     };
     // A run of n pixels from at, the window moved as the rule moves it.
     auto storeRun = [&](uint32_t at, int32_t n) {
@@ -215,8 +213,7 @@ void PaintLineRuns(FrameCursor& cursor, uint32_t address, int32_t pixels, int32_
     pixels -= first;
     address += static_cast<uint32_t>(first - 1) * step + static_cast<uint32_t>(diagonal);
     // The runs after it are of q + 1 pixels or q: what each takes worked
-    // out once, so that from one run to the next the choice is the only
-    // work the address waits for.
+    // out once.
     struct Run {
         int32_t pixels;
         int32_t e;          // added to the decision value
@@ -240,10 +237,12 @@ void PaintLineRuns(FrameCursor& cursor, uint32_t address, int32_t pixels, int32_
     uint8_t* window = cursor.window;
     // The step after a run's last pixel is diagonal; at the clip's edge it leaves.
     for (; pixels > 0 && minorRoom > 0; --minorRoom) {
-        // Chosen without a branch: which way it goes follows no pattern the
-        // processor could learn.
-        const Run& run = e < twiceR ? longRun : shortRun;
-        e += run.e;
+        // The decision value worked out from the two runs' increments, not
+        // through the run chosen, so that from one run to the next it
+        // waits for no load.
+        const bool isLong = e < twiceR;
+        const Run& run = isLong ? longRun : shortRun;
+        e += isLong ? longRun.e : shortRun.e;
         if (run.pixels >= pixels) {
             storeRun(address, pixels);
             return;
@@ -325,7 +324,11 @@ void PaintLineSteps(const SpanPaint& paint, FrameCursor& cursor, int32_t x1, int
         PaintEvenLineSteps<Bits>(cursor, address, pixels, minor == 0 ? straight : diagonal, value);
         return;
     }
-    PaintLineRuns<Bits>(cursor, address, pixels, minorRoom, d, major, minor, straight, diagonal, value);
+    // Rows of whole store words go in a few overlapping stores, anything else pixel by pixel.
+    if (bytes != 3 && (straight == bytes || straight == -bytes))
+        PaintLineRuns<Bits, true>(cursor, address, pixels, minorRoom, d, major, minor, straight, diagonal, value);
+    else
+        PaintLineRuns<Bits, false>(cursor, address, pixels, minorRoom, d, major, minor, straight, diagonal, value);
 }
 
 // The circle decision process: f(x, y) for every state from (0, r) up to and

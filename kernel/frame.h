@@ -415,7 +415,10 @@ inline void FrameFillTail(uint8_t* p, uint32_t bytes, const uint8_t* word) {
 // the block's end and may overlap the one before: a few stores and no tail
 // for the short rows a shallow line is made of. Each store starts a whole
 // number of pixels on, so the bytes it stores twice get the same values.
-inline void FrameFillOverlapping(uint8_t* p, uint32_t bytes, const uint8_t* word) {
+inline void FrameFillOverlapping(uint8_t* p, uint32_t bytes, const uint8_t* pattern) {
+    // A copy no store can reach, so it stays in a register.
+    uint8_t word[16];
+    std::memcpy(word, pattern, 16);
     if (bytes >= 16) {
         std::memcpy(p, word, 16);
         for (uint32_t k = 16; k + 16 < bytes; k += 16) std::memcpy(p + k, word, 16);
