@@ -97,28 +97,48 @@ void BitmapRow16(uint8_t* out, const uint8_t* in, int32_t count) {
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// Eight pixels a step on processors with 32-byte shuffles: each 16-byte half
-// puts its four pixels' 12 colour bytes first, then the halves' colour words
-// are joined. The 32-byte store ends 8 bytes past its pixels, so the loop
-// stops while 11 pixels are left: nothing is written past the row's pixels.
-// Returns the pixels done.
-__attribute__((target("avx2"))) int32_t BitmapRow32Wide(uint8_t* out, const uint8_t* in, int32_t count) {
+// Wider steps on processors with byte shuffles across a whole vector, each
+// loop taking the pixels from i on and returning where it stopped. A
+// vector's store reaches past its pixels' bytes (the dropped fourth bytes'
+// room), so each loop stops while a vector's worth of pixels is still
+// left: nothing is written past the row's pixels.
+
+// Sixteen pixels a step: their 48 colour bytes in one shuffle, then 16 past them.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) int32_t BitmapRow32Widest(uint8_t* out, const uint8_t* in,
+                                                                                 int32_t count, int32_t i) {
+    using Bytes = uint8_t __attribute__((vector_size(64)));
+    for (; i + 22 <= count; i += 16) {
+        Bytes sixteen;
+        std::memcpy(&sixteen, in + 4 * i, sizeof sixteen);
+        const Bytes closed = __builtin_shufflevector(
+            sixteen, sixteen, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25, 26, 28, 29, 30,
+            32, 33, 34, 36, 37, 38, 40, 41, 42, 44, 45, 46, 48, 49, 50, 52, 53, 54, 56, 57, 58, 60, 61, 62, 3, 7, 11, 15,
+            19, 23, 27, 31, 35, 39, 43, 47, 51, 55, 59, 63);
+        std::memcpy(out + 3 * i, &closed, sizeof closed);
+    }
+    return i;
+}
+
+// Eight pixels a step: each 16-byte half puts its four pixels' 12 colour
+// bytes first, then the halves' colour words are joined, 8 bytes past them.
+__attribute__((target("avx2"))) int32_t BitmapRow32Wide(uint8_t* out, const uint8_t* in, int32_t count, int32_t i) {
     using Bytes = uint8_t __attribute__((vector_size(32)));
     using Words = uint32_t __attribute__((vector_size(32)));
-    int32_t i = 0;
-    for (; i + 11 <= count; i += 8, in += 32, out += 24) {
+    for (; i + 11 <= count; i += 8) {
         Bytes eight;
-        std::memcpy(&eight, in, sizeof eight);
+        std::memcpy(&eight, in + 4 * i, sizeof eight);
         const Bytes halves = __builtin_shufflevector(eight, eight, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15,
                                                      16, 17, 18, 20, 21, 22, 24, 25, 26, 28, 29, 30, 19, 23, 27, 31);
         Words words;
         std::memcpy(&words, &halves, sizeof words);
         const Words closed = __builtin_shufflevector(words, words, 0, 1, 2, 4, 5, 6, 3, 7);
-        std::memcpy(out, &closed, sizeof closed);
+        std::memcpy(out + 3 * i, &closed, sizeof closed);
     }
     return i;
 }
+
 const bool wideShuffles = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+const bool widestShuffles = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
 #endif
 
 // The fourth byte of a 32-bit pixel is dropped. Four pixels at a time, as
@@ -127,15 +147,15 @@ const bool wideShuffles = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"))
 // store thus ends up to 2 bytes past its pixels, so the loop stops while
 // more than a word's worth is left and the last pixels go byte by byte:
 // nothing is written past the row's pixels. Where the processor has them,
-// the wide shuffles take the row first and these steps only its last pixels.
+// the wide shuffles take the row first, each narrower step what the wider
+// one left, and these steps only its last pixels.
 void BitmapRow32(uint8_t* out, const uint8_t* in, int32_t count) {
     int32_t i = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (wideShuffles) {
-        i = BitmapRow32Wide(out, in, count);
-        in += 4 * i;
-        out += 3 * i;
-    }
+    if (widestShuffles) i = BitmapRow32Widest(out, in, count, i);
+    if (wideShuffles) i = BitmapRow32Wide(out, in, count, i);
+    in += 4 * i;
+    out += 3 * i;
 #endif
     if constexpr (std::endian::native == std::endian::little) {
         using Words = uint64_t __attribute__((vector_size(16)));
