@@ -26,16 +26,20 @@ TextColour PrepareTextColour(int bits, ColourValue colour) {
 // Ink and paper made ready for a text. With both opaque and stored
 // plainly, every 4 columns of a glyph row are one of 16 pixel groups, so a
 // glyph row is two copies; a long text also has all 256 rows of 8 pixels
-// made, one copy each. Both tables are kept from one text to the next and
+// made, one copy each. The tables are kept from one text to the next and
 // built again only for another ink or paper (or pixel size): a painter
-// prints caption after caption in the same colours.
+// prints caption after caption in the same colours, and the groups of the
+// last few pairs are kept, as its texts take turns between a few pairs
+// (captions, cells, the inverted cursor and selection).
 struct TextPaint {
     TextColour colours[2];  // [0] paper, [1] ink
     WriteRule rule;
     bool solid;
-    uint8_t groups[16][16];        // 4 pixels of up to 4 bytes, bit 3 of the index leftmost
-    const uint8_t (*rows)[32];     // 8 pixels of up to 4 bytes, bit 7 leftmost; null when not made
+    const uint8_t (*groups)[16];  // 4 pixels of up to 4 bytes, bit 3 of the index leftmost
+    const uint8_t (*rows)[32];    // 8 pixels of up to 4 bytes, bit 7 leftmost; null when not made
 };
+
+constexpr int TEXT_GROUP_TABLES = 8;
 
 // Texts this long make the 256 glyph rows when the colours are new.
 constexpr int64_t TEXT_ROWS_TABLE_LENGTH = 32;
@@ -62,16 +66,23 @@ void MakePixelRow(uint8_t* out, uint32_t index, uint32_t pixels, uint32_t bytes,
 
 const TextPaint& PrepareTextPaint(const FrameLayout& layout, ColourValue ink, ColourValue paper, int64_t length) {
     static TextPaint paint;
-    static TextTableKey groupsKey, rowsKey;
+    static TextTableKey groupsKeys[TEXT_GROUP_TABLES], rowsKey;
+    static uint8_t groups[TEXT_GROUP_TABLES][16][16];
+    static int oldestGroups = 0;
     static uint8_t rows[256][32];
     paint.colours[0] = PrepareTextColour(layout.bits, paper);
     paint.colours[1] = PrepareTextColour(layout.bits, ink);
     paint.rule = FrameRuleFor(layout.bits, WriteRow::Pixel);
     paint.solid = !paint.colours[0].skip && !paint.colours[1].skip && paint.rule == WriteRule::Store;
-    if (!groupsKey.Matches(layout.bytes, paint.colours)) {
-        for (uint32_t group = 0; group < 16; ++group) MakePixelRow(paint.groups[group], group, 4, layout.bytes, paint.colours);
-        groupsKey = {true, layout.bytes, {paint.colours[0], paint.colours[1]}};
+    int table = 0;
+    while (table < TEXT_GROUP_TABLES && !groupsKeys[table].Matches(layout.bytes, paint.colours)) ++table;
+    if (table == TEXT_GROUP_TABLES) {
+        table = oldestGroups;
+        oldestGroups = (oldestGroups + 1) % TEXT_GROUP_TABLES;
+        for (uint32_t group = 0; group < 16; ++group) MakePixelRow(groups[table][group], group, 4, layout.bytes, paint.colours);
+        groupsKeys[table] = {true, layout.bytes, {paint.colours[0], paint.colours[1]}};
     }
+    paint.groups = groups[table];
     if (paint.solid && !rowsKey.Matches(layout.bytes, paint.colours) && length >= TEXT_ROWS_TABLE_LENGTH) {
         for (uint32_t index = 0; index < 256; ++index) MakePixelRow(rows[index], index, 8, layout.bytes, paint.colours);
         rowsKey = {true, layout.bytes, {paint.colours[0], paint.colours[1]}};
