@@ -25,12 +25,11 @@ TextColour PrepareTextColour(int bits, ColourValue colour) {
 
 // Ink and paper made ready for a text. With both opaque and stored
 // plainly, every 4 columns of a glyph row are one of 16 pixel groups, so a
-// glyph row is two copies; a long text also has all 256 rows of 8 pixels
-// made, one copy each. The tables are kept from one text to the next and
-// built again only for another ink or paper (or pixel size): a painter
-// prints caption after caption in the same colours, and the groups of the
-// last few pairs are kept, as its texts take turns between a few pairs
-// (captions, cells, the inverted cursor and selection).
+// glyph row is two copies; once a pair of colours has drawn enough glyphs,
+// all 256 rows of 8 pixels are made too, one copy each. The tables of the
+// last few pairs are kept from one text to the next: a painter's texts take
+// turns between a few pairs (captions, cells, the inverted cursor and
+// selection), most of them short, and draws them again on every repaint.
 struct TextPaint {
     TextColour colours[2];  // [0] paper, [1] ink
     WriteRule rule;
@@ -39,10 +38,10 @@ struct TextPaint {
     const uint8_t (*rows)[32];    // 8 pixels of up to 4 bytes, bit 7 leftmost; null when not made
 };
 
-constexpr int TEXT_GROUP_TABLES = 8;
+constexpr int TEXT_TABLES = 8;
 
-// Texts this long make the 256 glyph rows when the colours are new.
-constexpr int64_t TEXT_ROWS_TABLE_LENGTH = 32;
+// Glyphs a pair draws before its 256 glyph rows are made (about what making them costs).
+constexpr int64_t TEXT_ROWS_TABLE_GLYPHS = 32;
 
 // Which ink and paper a table was made for.
 struct TextTableKey {
@@ -56,6 +55,15 @@ struct TextTableKey {
     }
 };
 
+// Each row on a cache line of its own, so no row's copy straddles two.
+struct alignas(64) TextTables {
+    uint8_t rows[256][32];
+    uint8_t groups[16][16];
+    TextTableKey key;
+    int64_t glyphs;  // drawn with these colours since they were made
+    bool rowsMade;
+};
+
 // Pixels of the index's bits (the top one leftmost), 8 or 4 of them.
 void MakePixelRow(uint8_t* out, uint32_t index, uint32_t pixels, uint32_t bytes, const TextColour* colours) {
     for (uint32_t k = 0; k < pixels; ++k) {
@@ -66,28 +74,35 @@ void MakePixelRow(uint8_t* out, uint32_t index, uint32_t pixels, uint32_t bytes,
 
 const TextPaint& PrepareTextPaint(const FrameLayout& layout, ColourValue ink, ColourValue paper, int64_t length) {
     static TextPaint paint;
-    static TextTableKey groupsKeys[TEXT_GROUP_TABLES], rowsKey;
-    static uint8_t groups[TEXT_GROUP_TABLES][16][16];
-    static int oldestGroups = 0;
-    static uint8_t rows[256][32];
+    static TextTables tables[TEXT_TABLES];
+    static int oldest = 0;
     paint.colours[0] = PrepareTextColour(layout.bits, paper);
     paint.colours[1] = PrepareTextColour(layout.bits, ink);
     paint.rule = FrameRuleFor(layout.bits, WriteRow::Pixel);
     paint.solid = !paint.colours[0].skip && !paint.colours[1].skip && paint.rule == WriteRule::Store;
-    int table = 0;
-    while (table < TEXT_GROUP_TABLES && !groupsKeys[table].Matches(layout.bytes, paint.colours)) ++table;
-    if (table == TEXT_GROUP_TABLES) {
-        table = oldestGroups;
-        oldestGroups = (oldestGroups + 1) % TEXT_GROUP_TABLES;
-        for (uint32_t group = 0; group < 16; ++group) MakePixelRow(groups[table][group], group, 4, layout.bytes, paint.colours);
-        groupsKeys[table] = {true, layout.bytes, {paint.colours[0], paint.colours[1]}};
+    int found = 0;
+    while (found < TEXT_TABLES && !tables[found].key.Matches(layout.bytes, paint.colours)) ++found;
+    if (found == TEXT_TABLES) {
+        found = oldest;
+        oldest = (oldest + 1) % TEXT_TABLES;
+        TextTables& made = tables[found];
+        for (uint32_t group = 0; group < 16; ++group) MakePixelRow(made.groups[group], group, 4, layout.bytes, paint.colours);
+        made.key = {true, layout.bytes, {paint.colours[0], paint.colours[1]}};
+        made.glyphs = 0;
+        made.rowsMade = false;
     }
-    paint.groups = groups[table];
-    if (paint.solid && !rowsKey.Matches(layout.bytes, paint.colours) && length >= TEXT_ROWS_TABLE_LENGTH) {
-        for (uint32_t index = 0; index < 256; ++index) MakePixelRow(rows[index], index, 8, layout.bytes, paint.colours);
-        rowsKey = {true, layout.bytes, {paint.colours[0], paint.colours[1]}};
+    TextTables& t = tables[found];
+    t.glyphs = std::min<int64_t>(t.glyphs + length, TEXT_ROWS_TABLE_GLYPHS);
+    if (paint.solid && !t.rowsMade && t.glyphs >= TEXT_ROWS_TABLE_GLYPHS) {
+        const uint32_t half = 4 * layout.bytes;
+        for (uint32_t index = 0; index < 256; ++index) {
+            std::memcpy(t.rows[index], t.groups[index >> 4], half);
+            std::memcpy(t.rows[index] + half, t.groups[index & 0x0F], half);
+        }
+        t.rowsMade = true;
     }
-    paint.rows = rowsKey.Matches(layout.bytes, paint.colours) ? rows : nullptr;
+    paint.groups = t.groups;
+    paint.rows = t.rowsMade ? t.rows : nullptr;
     return paint;
 }
 

@@ -169,6 +169,40 @@ TEST(Text, LongTextsMatchTheGlyphsAndTheWindowWalk) {
     }
 }
 
+// Texts whose colours take turns between more pairs than the kernel keeps
+// tables for, ink and paper swapped among them, short texts drawn often
+// enough in some pairs that their whole glyph rows are made, in every
+// format one after the other: every text shows its own colours.
+TEST(Text, ColoursTakingTurnsKeepTheirOwnPixels) {
+    const std::string text = "Item 7";
+    for (int bits : {8, 15, 16, 24, 32}) {
+        SCOPED_TRACE(testing::Message() << bits << " bits");
+        EnterTestMode(bits, 64, 24);
+        SelectFont(1);
+        const uint8_t* glyphs = BiosFontTable(0x06);
+        // Three pairs most of the time, every fourth text one of seven others.
+        for (int step = 0; step < 80; ++step) {
+            const int pair = step % 4 == 3 ? 3 + (step / 4) % 7 : step % 4;
+            SCOPED_TRACE(testing::Message() << "text " << step << ", pair " << pair);
+            // Pairs 2k and 2k + 1 hold the same two colours, swapped.
+            ColourValue ink = 0x203040 * (pair / 2 + 1) & 0xFFFFFF, paper = 0x0F0E0D * (pair / 2 + 3) & 0xFFFFFF;
+            if (pair % 2 == 1) std::swap(ink, paper);
+            if (bits == 8) {
+                ink &= 0xFF;
+                paper &= 0xFF;
+            }
+            PaintBackground(64, 24);
+            const uint32_t outside = VideoPixel(0, 0);  // the background as this format stores it
+            PrintText(4, 4, text, ink, paper);
+            ASSERT_TRUE(ScreenMatches({0, 0, 64, 24}, [&](int px, int py) {
+                if (px < 4 || px >= 4 + 8 * static_cast<int>(text.size()) || py < 4 || py >= 20) return outside;
+                const uint8_t glyphRow = glyphs[static_cast<uint8_t>(text[(px - 4) / 8]) * 16 + (py - 4)];
+                return TestPixelValue(bits, (glyphRow >> (7 - (px - 4) % 8)) & 1 ? ink : paper);
+            }));
+        }
+    }
+}
+
 TEST(Text, RowsAcrossAWindowBoundaryInTwentyFourBits) {
     // Row 17 of a 1280 x 3 byte screen holds the first 64 KB boundary, inside
     // a pixel: the text is whole on both sides.
