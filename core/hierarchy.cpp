@@ -16,13 +16,25 @@ bool StrictlyInside(int x, int y, int left, int top, int width, int height) {
     return left < x && x < left + width && top < y && y < top + height;
 }
 
-void MarkSubtree(ObjectHandle h, int depth) {
+// Every object in use under its parent, forms too, each list in ascending
+// handle order: read once for a whole marking rather than once for every
+// object marked.
+void ListChildren(ChildControlLists& lists) {
+    for (int h = 0; h < OBJECT_TABLE_ENTRIES; ++h) lists.first[h] = lists.next[h] = 0;
+    for (ObjectHandle a = MAX_OBJECT_HANDLE; a >= 1; --a) {
+        if (ObjectTable[a].inUse == 0) continue;
+        const ObjectHandle parent = GetProp(a, PR_PARENT);
+        if (!IsValidHandle(parent) || parent == a) continue;
+        lists.next[a] = lists.first[parent];
+        lists.first[parent] = a;
+    }
+}
+
+void MarkSubtree(const ChildControlLists& children, ObjectHandle h, int depth) {
     RepaintPending = 1;
     SetProp(h, PR_PAINTED, 0);
     if (depth >= HIERARCHY_MAX_DEPTH) return;
-    for (ObjectHandle i = 1; i <= MAX_OBJECT_HANDLE; ++i) {
-        if (i != h && ObjectTable[i].inUse != 0 && GetProp(i, PR_PARENT) == h) MarkSubtree(i, depth + 1);
-    }
+    for (ObjectHandle i = children.first[h]; i != 0; i = children.next[i]) MarkSubtree(children, i, depth + 1);
 }
 
 ObjectHandle HitTestBelow(ObjectHandle c, int x, int y, int depth) {
@@ -54,7 +66,10 @@ ObjectHandle TopLevelForm(ObjectHandle h) {
 }
 
 void MarkForRepaint(ObjectHandle h) {
-    if (IsValidHandle(h)) MarkSubtree(h, 0);
+    if (!IsValidHandle(h)) return;
+    ChildControlLists children;
+    ListChildren(children);
+    MarkSubtree(children, h, 0);
 }
 
 ObjectHandle HitTest(int16_t x, int16_t y) {
