@@ -156,53 +156,36 @@ template <int Bits>
     }
 }
 
-// A solid line stored plainly that is neither along an axis nor at 45
-// degrees, from address on, in runs: the pixels between two diagonal steps
-// share a row (or a column, for a steep line), so the Bresenham rule is
-// followed a run at a time rather than a pixel at a time. With q and r the
-// quotient and remainder of major / minor, the run after a diagonal step
-// taken at decision value e (0 <= e < 2 minor) has q straight steps when
-// e < 2r and q - 1 otherwise, and the next diagonal step comes at e + 2
-// minor - 2r or e - 2r: the same steps the rule takes one by one. A run
-// inside the window is stored straight into it; one that meets a window
-// end goes pixel by pixel through the rule, so the window moves as a walk
-// of the pixels in drawing order moves it. pixels counts what is left
-// along the major axis and minorRoom the diagonal steps left inside the
-// clip rectangle.
-template <int Bits, bool RowStores>
+// A solid x-major line stored plainly, not horizontal, from address on,
+// in runs: the pixels between two diagonal steps share a row, so
+// the Bresenham rule is followed a run at a time rather than a pixel at a
+// time, and a run is a few stores. With q and r the quotient and remainder
+// of major / minor, the run after a diagonal step taken at decision value e
+// (0 <= e < 2 minor) has q straight steps when e < 2r and q - 1 otherwise,
+// and the next diagonal step comes at e + 2 minor - 2r or e - 2r: the same
+// steps the rule takes one by one. A run inside the window is stored
+// straight into it; one that meets a window end goes pixel by pixel through
+// the rule, so the window moves as a walk of the pixels in drawing order
+// moves it. pixels counts what is left along the major axis and minorRoom
+// the diagonal steps left inside the clip rectangle.
+template <int Bits>
 void PaintLineRuns(FrameCursor& cursor, uint32_t address, int32_t pixels, int32_t minorRoom, int32_t d,
                    int32_t major, int32_t minor, int32_t straight, int32_t diagonal, uint32_t value) {
     constexpr uint32_t bytes = PixelBits<Bits>::bytes;
     // Address arithmetic is modulo 2^32, as the walk's.
     const uint32_t step = static_cast<uint32_t>(straight);
-    const uint32_t reach = static_cast<uint32_t>(straight < 0 ? -straight : straight);
-    uint8_t word[16] = {};
-    for (uint32_t k = 0; k + bytes <= 16; k += bytes) FrameStorePixel<Bits>(word + k, value);
-    // n pixels at offset in a window that holds them all, in `stores`
-    // stores: one more than n stores the last pixel twice, so that runs of
-    // q and of q + 1 pixels take the same stores.
-    auto storeInWindow = [&](uint8_t* window, uint32_t offset, uint32_t lowOffset, uint32_t span, int32_t n,
-                             int32_t stores) {
-        if constexpr (RowStores) {
-            FrameFillOverlapping(window + lowOffset, span, word);
-        } else {
-            for (int32_t k = 0; k < stores - 1; ++k)
-                FrameStorePixel<Bits>(window + (offset + static_cast<uint32_t>(k) * step), value);
-            FrameStorePixel<Bits>(window + (offset + static_cast<uint32_t>(n - 1) * step), value);
-        }
-    };
+    uint8_t word[24];
+    for (uint32_t k = 0; k + bytes <= sizeof word; k += bytes) FrameStorePixel<Bits>(word + k, value);
     // A run of n pixels from at, the window moved as the rule moves it.
     auto storeRun = [&](uint32_t at, int32_t n) {
-        const uint32_t last = at + static_cast<uint32_t>(n - 1) * step;
-        const uint32_t low = straight > 0 ? at : last;
-        const uint32_t span = static_cast<uint32_t>(n - 1) * reach + bytes;
+        const uint32_t low = straight > 0 ? at : at + static_cast<uint32_t>(n - 1) * step;
+        const uint32_t span = static_cast<uint32_t>(n) * bytes;
         if ((low & 0xFFFF) + span > FRAME_WINDOW_BYTES) {
             for (int32_t k = 0; k < n; ++k)
                 FrameWritePixel<Bits>(cursor, at + static_cast<uint32_t>(k) * step, WriteRule::Store, value);
             return;
         }
-        uint8_t* window = cursor.At(low >> 16);
-        storeInWindow(window, at & 0xFFFF, low & 0xFFFF, span, n, n);
+        FrameFillOverlapping<bytes>(cursor.At(low >> 16) + (low & 0xFFFF), span, word);
     };
     const int32_t q = major / minor, twiceR = 2 * (major % minor), twiceMinor = 2 * minor;
     // The first run: straight steps until the decision value is no longer negative.
@@ -219,11 +202,11 @@ void PaintLineRuns(FrameCursor& cursor, uint32_t address, int32_t pixels, int32_
         int32_t e;          // added to the decision value
         uint32_t advance;   // from its first pixel to the next run's
         uint32_t low;       // from its first pixel to its lowest address
-        uint32_t span;      // bytes from its lowest address to its end
+        uint32_t span;      // its bytes
         uint32_t fitBelow;  // the window offsets of its lowest address that leave it inside: below this
     };
     auto runOf = [&](int32_t steps, int32_t ePlus) {
-        const uint32_t span = static_cast<uint32_t>(steps) * reach + bytes;
+        const uint32_t span = static_cast<uint32_t>(steps + 1) * bytes;
         return Run{steps + 1,
                    ePlus,
                    static_cast<uint32_t>(steps) * step + static_cast<uint32_t>(diagonal),
@@ -249,7 +232,7 @@ void PaintLineRuns(FrameCursor& cursor, uint32_t address, int32_t pixels, int32_
         }
         const uint32_t lowOffset = address + run.low - base;
         if (window != nullptr && lowOffset < run.fitBelow) {
-            storeInWindow(window, address - base, lowOffset, run.span, run.pixels, q + 1);
+            FrameFillOverlapping<bytes>(window + lowOffset, run.span, word);
         } else {
             storeRun(address, run.pixels);
             base = cursor.bank << 16;
@@ -257,6 +240,36 @@ void PaintLineRuns(FrameCursor& cursor, uint32_t address, int32_t pixels, int32_
         }
         pixels -= run.pixels;
         address += run.advance;
+    }
+}
+
+// The same line y-major, pixel by pixel, since a run down a column would
+// be a store a pixel anyway: the rule's decision each pixel, and each
+// pixel the window holds wholly stored straight into it.
+template <int Bits>
+void PaintLinePixels(FrameCursor& cursor, uint32_t address, int32_t pixels, int32_t minorRoom, int32_t d,
+                     int32_t major, int32_t minor, int32_t straight, int32_t diagonal, uint32_t value) {
+    constexpr uint32_t lastOffset = FRAME_WINDOW_BYTES - PixelBits<Bits>::bytes;
+    uint32_t base = cursor.bank << 16;
+    uint8_t* window = cursor.window;
+    for (;;) {
+        if (window != nullptr && address - base <= lastOffset) {
+            FrameStorePixel<Bits>(window + (address - base), value);
+        } else {
+            FrameWritePixel<Bits>(cursor, address, WriteRule::Store, value);
+            base = cursor.bank << 16;
+            window = cursor.window;
+        }
+        if (--pixels == 0) return;
+        if (d < 0) {
+            d += 2 * minor;
+            address += static_cast<uint32_t>(straight);
+        } else {
+            // A diagonal step at the clip's edge leaves it.
+            if (minorRoom-- == 0) return;
+            d += 2 * (minor - major);
+            address += static_cast<uint32_t>(diagonal);
+        }
     }
 }
 
@@ -324,11 +337,11 @@ void PaintLineSteps(const SpanPaint& paint, FrameCursor& cursor, int32_t x1, int
         PaintEvenLineSteps<Bits>(cursor, address, pixels, minor == 0 ? straight : diagonal, value);
         return;
     }
-    // Rows of whole store words go in a few overlapping stores, anything else pixel by pixel.
-    if (bytes != 3 && (straight == bytes || straight == -bytes))
-        PaintLineRuns<Bits, true>(cursor, address, pixels, minorRoom, d, major, minor, straight, diagonal, value);
+    // Rows go in runs, columns pixel by pixel.
+    if (xMajor)
+        PaintLineRuns<Bits>(cursor, address, pixels, minorRoom, d, major, minor, straight, diagonal, value);
     else
-        PaintLineRuns<Bits, false>(cursor, address, pixels, minorRoom, d, major, minor, straight, diagonal, value);
+        PaintLinePixels<Bits>(cursor, address, pixels, minorRoom, d, major, minor, straight, diagonal, value);
 }
 
 // The circle decision process: f(x, y) for every state from (0, r) up to and

@@ -410,28 +410,30 @@ inline void FrameFillTail(uint8_t* p, uint32_t bytes, const uint8_t* word) {
     if (bytes & 1) p[k] = word[k];
 }
 
-// Bytes of 1-, 2- or 4-byte pixels (at least one) from the 16 pattern
-// bytes at word, in stores of 16, 8, 4 or 2 bytes whose last one ends at
-// the block's end and may overlap the one before: a few stores and no tail
-// for the short rows a shallow line is made of. Each store starts a whole
-// number of pixels on, so the bytes it stores twice get the same values.
-inline void FrameFillOverlapping(uint8_t* p, uint32_t bytes, const uint8_t* pattern) {
-    // A copy no store can reach, so it stays in a register.
-    uint8_t word[16];
-    std::memcpy(word, pattern, 16);
+// Whole pixels of Period bytes (at least one) from the pattern at word (the
+// pixel's bytes repeated from a pixel's start, 16 + Period - 1 bytes of
+// them), in stores of 16, 8, 4 or 2 bytes whose last one ends at the
+// block's end and may overlap the one before: a few stores and no tail for
+// the short rows a shallow line is made of. Each store takes the pattern
+// from the byte its offset falls on, so the bytes stored twice get the
+// same values.
+template <uint32_t Period>
+inline void FrameFillOverlapping(uint8_t* p, uint32_t bytes, const uint8_t* word) {
+    // Offsets of 1-, 2- and 4-byte pixels' stores are whole pixels on.
+    auto from = [word](uint32_t offset) { return Period == 3 ? word + offset % 3 : word; };
     if (bytes >= 16) {
         std::memcpy(p, word, 16);
-        for (uint32_t k = 16; k + 16 < bytes; k += 16) std::memcpy(p + k, word, 16);
-        std::memcpy(p + bytes - 16, word, 16);
+        for (uint32_t k = 16; k + 16 < bytes; k += 16) std::memcpy(p + k, from(k), 16);
+        std::memcpy(p + bytes - 16, from(bytes - 16), 16);
     } else if (bytes >= 8) {
         std::memcpy(p, word, 8);
-        std::memcpy(p + bytes - 8, word, 8);
+        std::memcpy(p + bytes - 8, from(bytes - 8), 8);
     } else if (bytes >= 4) {
         std::memcpy(p, word, 4);
-        std::memcpy(p + bytes - 4, word, 4);
+        std::memcpy(p + bytes - 4, from(bytes - 4), 4);
     } else if (bytes >= 2) {
         std::memcpy(p, word, 2);
-        std::memcpy(p + bytes - 2, word, 2);
+        std::memcpy(p + bytes - 2, from(bytes - 2), 2);
     } else {
         p[0] = word[0];
     }
