@@ -258,6 +258,14 @@ void FrameFillLongBlock(uint8_t* p, uint32_t bytes, const FillPattern& pattern) 
     FrameFillShortBlock(p, bytes, pattern);
 }
 
+void FrameFillRunAcrossWindows(FrameCursor& cursor, uint32_t address, uint32_t bytes, int32_t count,
+                               const FillPattern& pattern) {
+    FrameWalk(
+        cursor, address, bytes, count,
+        [&](uint8_t* p, int32_t, int32_t n) { FrameFillBlock(p, static_cast<uint32_t>(n) * bytes, pattern); },
+        [&](uint32_t bank, uint32_t offset, int32_t) { FrameSplitStore(cursor, bank, offset, pattern.block, bytes); });
+}
+
 // The most bytes between rows worth storing over and putting back, and the
 // shortest row worth it: a long row's stores then far outweigh its gap's
 // copies. With rows that long a window holds few gaps, so they fit a small

@@ -459,6 +459,12 @@ inline void FrameFillBlock(uint8_t* p, uint32_t bytes, const FillPattern& patter
     }
 }
 
+// The run of FrameFillRun that crosses a window end, window by window.
+// Out of line, so that the run inside one window stays small enough to go
+// in place in the loops over a box's rows.
+void FrameFillRunAcrossWindows(FrameCursor& cursor, uint32_t address, uint32_t bytes, int32_t count,
+                               const FillPattern& pattern);
+
 // count pixels of the pattern's colour, stored plainly: a run inside one
 // window (nearly every row) as one block.
 inline void FrameFillRun(FrameCursor& cursor, uint32_t address, uint32_t bytes, int32_t count,
@@ -469,10 +475,7 @@ inline void FrameFillRun(FrameCursor& cursor, uint32_t address, uint32_t bytes, 
         FrameFillBlock(p, total, pattern);
         return;
     }
-    FrameWalk(
-        cursor, address, bytes, count,
-        [&](uint8_t* p, int32_t, int32_t n) { FrameFillBlock(p, static_cast<uint32_t>(n) * bytes, pattern); },
-        [&](uint32_t bank, uint32_t offset, int32_t) { FrameSplitStore(cursor, bank, offset, pattern.block, bytes); });
+    FrameFillRunAcrossWindows(cursor, address, bytes, count, pattern);
 }
 
 // Rows of a box stored plainly, `pitch` bytes apart, each rowBytes long
