@@ -308,6 +308,10 @@ void DrawText(int16_t x, int16_t y, const uint8_t* text, ColourValue ink, Colour
     auto rowAddress = [&](int32_t py) {
         return FrameAddress(layout, static_cast<int16_t>(clip.rect.left), static_cast<int16_t>(py));
     };
+    // Unless an origin pushes a row past the 16 bits rows are formed in,
+    // each row is one pitch on from the last, so the rows a window holds
+    // are counted, not walked.
+    const bool rowsStep = clip.rect.bottom + GraphicsState.OriginY <= 0xFFFF;
     FrameDispatch(layout.bits, [&](auto format) {
         constexpr int bits = decltype(format)::bits;
         for (int32_t py = clip.rect.top; py <= clip.rect.bottom;) {
@@ -315,12 +319,17 @@ void DrawText(int16_t x, int16_t y, const uint8_t* text, ColourValue ink, Colour
             if (paint.solid && (address & 0xFFFF) + spanBytes <= FRAME_WINDOW_BYTES) {
                 // The rows from here on that lie in this row's window, one pitch apart.
                 int32_t last = py;
-                while (last < clip.rect.bottom) {
-                    const uint32_t next = rowAddress(last + 1);
-                    if (next != address + static_cast<uint32_t>(last + 1 - py) * pitch || next >> 16 != address >> 16 ||
-                        (next & 0xFFFF) + spanBytes > FRAME_WINDOW_BYTES)
-                        break;
-                    ++last;
+                if (rowsStep && pitch != 0) {
+                    const uint32_t more = (FRAME_WINDOW_BYTES - spanBytes - (address & 0xFFFF)) / pitch;
+                    last = static_cast<int32_t>(std::min<int64_t>(clip.rect.bottom, static_cast<int64_t>(py) + more));
+                } else {
+                    while (last < clip.rect.bottom) {
+                        const uint32_t next = rowAddress(last + 1);
+                        if (next != address + static_cast<uint32_t>(last + 1 - py) * pitch ||
+                            next >> 16 != address >> 16 || (next & 0xFFFF) + spanBytes > FRAME_WINDOW_BYTES)
+                            break;
+                        ++last;
+                    }
                 }
                 uint8_t* p = cursor.At(address >> 16) + (address & 0xFFFF);
                 DrawGlyphBlock<bits>(cursor, p, address, pitch, text, clip.skipColumns, clip.Width(), py - y,
