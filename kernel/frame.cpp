@@ -260,6 +260,27 @@ void FrameFillLongBlock(uint8_t* p, uint32_t bytes, const FillPattern& pattern) 
 
 void FrameFillRunAcrossWindows(FrameCursor& cursor, uint32_t address, uint32_t bytes, int32_t count,
                                const FillPattern& pattern) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    // A streamed run of pixels that fill whole store words from a pixel
+    // boundary (no pixel then crosses a window end): every whole window in
+    // one string store straight from the pattern's word, as a whole screen
+    // is filled, with no more work between two windows than moving the
+    // window.
+    if (pattern.stream && bytes != 3 && address % bytes == 0) {
+        uint64_t quad;
+        std::memcpy(&quad, pattern.block, 8);
+        uint32_t bank = address >> 16, offset = address & 0xFFFF;
+        uint32_t left = static_cast<uint32_t>(count) * bytes;
+        if (offset != 0) {
+            FrameFillBlock(cursor.At(bank++) + offset, FRAME_WINDOW_BYTES - offset, pattern);
+            left -= FRAME_WINDOW_BYTES - offset;
+        }
+        for (; left >= FRAME_WINDOW_BYTES; left -= FRAME_WINDOW_BYTES)
+            StoreQuadWords(cursor.At(bank++), quad, FRAME_WINDOW_BYTES / 8);
+        if (left > 0) FrameFillBlock(cursor.At(bank), left, pattern);
+        return;
+    }
+#endif
     FrameWalk(
         cursor, address, bytes, count,
         [&](uint8_t* p, int32_t, int32_t n) { FrameFillBlock(p, static_cast<uint32_t>(n) * bytes, pattern); },
