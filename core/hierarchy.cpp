@@ -16,13 +16,13 @@ bool StrictlyInside(int x, int y, int left, int top, int width, int height) {
     return left < x && x < left + width && top < y && y < top + height;
 }
 
-// Every object in use under its parent, forms too, each list in ascending
-// handle order: read once for a whole marking rather than once for every
-// object marked.
-void ListChildren(ChildControlLists& lists) {
+// Every object in use under its parent (a handle, not itself), forms too
+// when asked for, each list in ascending handle order.
+void ListChildren(ChildControlLists& lists, bool forms) {
     for (int h = 0; h < OBJECT_TABLE_ENTRIES; ++h) lists.first[h] = lists.next[h] = 0;
+    // From the top down, each child goes to the front of its parent's list.
     for (ObjectHandle a = MAX_OBJECT_HANDLE; a >= 1; --a) {
-        if (ObjectTable[a].inUse == 0) continue;
+        if (ObjectTable[a].inUse == 0 || (!forms && IsForm(a))) continue;
         const ObjectHandle parent = GetProp(a, PR_PARENT);
         if (!IsValidHandle(parent) || parent == a) continue;
         lists.next[a] = lists.first[parent];
@@ -67,8 +67,9 @@ ObjectHandle TopLevelForm(ObjectHandle h) {
 
 void MarkForRepaint(ObjectHandle h) {
     if (!IsValidHandle(h)) return;
+    // Every parent read once for the whole marking, not once for every object marked.
     ChildControlLists children;
-    ListChildren(children);
+    ListChildren(children, true);
     MarkSubtree(children, h, 0);
 }
 
@@ -129,17 +130,7 @@ bool IsChildControl(ObjectHandle a, ObjectHandle parent) {
            !IsForm(a);
 }
 
-void ListChildControls(ChildControlLists& lists) {
-    for (int h = 0; h < OBJECT_TABLE_ENTRIES; ++h) lists.first[h] = lists.next[h] = 0;
-    // From the top down, each child goes to the front of its parent's list.
-    for (ObjectHandle a = MAX_OBJECT_HANDLE; a >= 1; --a) {
-        if (ObjectTable[a].inUse == 0 || IsForm(a)) continue;
-        const ObjectHandle parent = GetProp(a, PR_PARENT);
-        if (!IsValidHandle(parent) || parent == a) continue;
-        lists.next[a] = lists.first[parent];
-        lists.first[parent] = a;
-    }
-}
+void ListChildControls(ChildControlLists& lists) { ListChildren(lists, false); }
 
 bool LayOutChild(ObjectHandle parent, ObjectHandle a) {
     if (IsForm(parent) && GetProp(parent, PR_WINSTATE) == WS_MINIMIZED) return false;
