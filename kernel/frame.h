@@ -371,7 +371,37 @@ struct FillPattern {
     bool stream;
     uint8_t block[BYTES];
 };
-FillPattern FramePrepareFill(uint32_t pixelBytes, uint32_t value);
+// Made once per operation: the pixel's bytes as three little-endian words
+// worked out in registers (no division by the pixel size, and no bytes
+// stored one by one to be read back as a word, which stalls the processor),
+// stored over the block.
+inline FillPattern FramePrepareFill(uint32_t pixelBytes, uint32_t value) {
+    FillPattern pattern;
+    pattern.value = value;
+    pattern.period = pixelBytes;
+    uint32_t words[3];
+    switch (pixelBytes) {
+        case 1: words[0] = words[1] = words[2] = (value & 0xFF) * 0x01010101u; break;
+        case 2: words[0] = words[1] = words[2] = (value & 0xFFFF) * 0x00010001u; break;
+        case 3: {
+            const uint32_t v = value & 0xFFFFFF;
+            words[0] = v | v << 24;
+            words[1] = v >> 8 | v << 16;
+            words[2] = v >> 16 | v << 8;
+            break;
+        }
+        default: words[0] = words[1] = words[2] = value; break;
+    }
+    if (pixelBytes == 3) {
+        for (uint32_t i = 0; i < FillPattern::BYTES; i += 12)
+            for (uint32_t w = 0; w < 3; ++w) StoreLe(pattern.block + i + 4 * w, words[w]);
+    } else {
+        for (uint32_t i = 0; i < 16; i += 4) StoreLe(pattern.block + i, words[0]);
+    }
+    pattern.uniform = words[0] == words[1] && words[1] == words[2] && (words[0] & 0xFF) * 0x01010101u == words[0];
+    pattern.stream = false;
+    return pattern;
+}
 inline constexpr uint32_t FRAME_STREAM_BYTES = 1u << 20;
 
 // Blocks this long and longer go out of line, to the library's vector
