@@ -244,31 +244,65 @@ void PaintLineRuns(FrameCursor& cursor, uint32_t address, int32_t pixels, int32_
 }
 
 // The same line y-major, pixel by pixel, since a run down a column would
-// be a store a pixel anyway: the rule's decision each pixel, and each
-// pixel the window holds wholly stored straight into it.
+// be a store a pixel anyway. Where the window holds the pixel wholly (so
+// the pixel by pixel rule would not move it either), the steps that keep
+// every pixel in that window are worked out from the longest step up and
+// down and taken storing straight into it; any other pixel goes by the
+// rule.
 template <int Bits>
 void PaintLinePixels(FrameCursor& cursor, uint32_t address, int32_t pixels, int32_t minorRoom, int32_t d,
                      int32_t major, int32_t minor, int32_t straight, int32_t diagonal, uint32_t value) {
     constexpr uint32_t lastOffset = FRAME_WINDOW_BYTES - PixelBits<Bits>::bytes;
+    // The most one step moves the address up and down, and their
+    // reciprocals in 32-bit fixed point, rounded down (so a quotient by
+    // multiplication is never too large).
+    const uint32_t up = static_cast<uint32_t>(std::max({0, straight, diagonal}));
+    const uint32_t down = static_cast<uint32_t>(std::max({0, -straight, -diagonal}));
+    const uint64_t upReciprocal = up != 0 ? 0xFFFFFFFFull / up : 0;
+    const uint64_t downReciprocal = down != 0 ? 0xFFFFFFFFull / down : 0;
+    // The offset from the window's start, modulo 2^32: below 0 it is huge.
     uint32_t base = cursor.bank << 16;
     uint8_t* window = cursor.window;
+    uint32_t offset = address - base;
     for (;;) {
-        if (window != nullptr && address - base <= lastOffset) {
-            FrameStorePixel<Bits>(window + (address - base), value);
+        if (window != nullptr && offset <= lastOffset) {
+            uint64_t fit = UINT32_MAX;
+            if (up != 0) fit = std::min(fit, ((lastOffset - offset) * upReciprocal) >> 32);
+            if (down != 0) fit = std::min(fit, (offset * downReciprocal) >> 32);
+            // No more steps than the diagonal ones left inside the clip, either.
+            const uint32_t safe = static_cast<uint32_t>(
+                std::min<uint64_t>(static_cast<uint32_t>(std::min(pixels - 1, minorRoom)), fit));
+            uint8_t* p = window + offset;
+            for (uint32_t k = safe; k > 0; --k) {
+                FrameStorePixel<Bits>(p, value);
+                if (d < 0) {
+                    d += 2 * minor;
+                    p += straight;
+                } else {
+                    d += 2 * (minor - major);
+                    p += diagonal;
+                    --minorRoom;
+                }
+            }
+            FrameStorePixel<Bits>(p, value);
+            offset = static_cast<uint32_t>(p - window);
+            pixels -= static_cast<int32_t>(safe);
         } else {
-            FrameWritePixel<Bits>(cursor, address, WriteRule::Store, value);
+            const uint32_t at = base + offset;
+            FrameWritePixel<Bits>(cursor, at, WriteRule::Store, value);
             base = cursor.bank << 16;
             window = cursor.window;
+            offset = at - base;
         }
         if (--pixels == 0) return;
         if (d < 0) {
             d += 2 * minor;
-            address += static_cast<uint32_t>(straight);
+            offset += static_cast<uint32_t>(straight);
         } else {
             // A diagonal step at the clip's edge leaves it.
             if (minorRoom-- == 0) return;
             d += 2 * (minor - major);
-            address += static_cast<uint32_t>(diagonal);
+            offset += static_cast<uint32_t>(diagonal);
         }
     }
 }
