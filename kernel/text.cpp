@@ -55,7 +55,7 @@ struct TextTableKey {
     }
 };
 
-// Each row on a cache line of its own, so no row's copy straddles two.
+// The rows first, from a cache line's start: no row's 32 bytes straddle two lines.
 struct alignas(64) TextTables {
     uint8_t rows[256][32];
     uint8_t groups[16][16];
