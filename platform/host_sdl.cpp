@@ -488,13 +488,14 @@ void SdlPresentIfDue(uint64_t now, uint64_t frameMicros) {
 // ---- Input ---------------------------------------------------------------------------
 
 // Whether an event changed what the program only sees when it polls.
-enum class SdlChange { NONE, KEY_OR_BUTTON };
+enum class SdlChange { NONE, MOVE, KEY_OR_BUTTON };
 
 // A position in the window (points) as a screen pixel of the mode, through
 // the scale and the black bars. Outside the picture it lies beyond the
-// screen's edges, and the driver clamps it to its ranges.
-void SdlMouseAt(int windowX, int windowY) {
-    if (!host.shown) return;
+// screen's edges, and the driver clamps it to its ranges. Returns true when
+// the pointer moved.
+bool SdlMouseAt(int windowX, int windowY) {
+    if (!host.shown) return false;
     int winW, winH, outW, outH;
     SdlOutputScale(winW, winH, outW, outH);
     SDL_Rect rect = SdlPictureRect(outW, outH);
@@ -504,10 +505,11 @@ void SdlMouseAt(int windowX, int windowY) {
     int64_t y = FloorDiv((outY - rect.y) * host.display.height, rect.h);
     x = std::clamp<int64_t>(x, INT16_MIN, INT16_MAX);
     y = std::clamp<int64_t>(y, INT16_MIN, INT16_MAX);
-    if (x == host.mouseX && y == host.mouseY) return;
+    if (x == host.mouseX && y == host.mouseY) return false;
     host.mouseX = static_cast<int>(x);
     host.mouseY = static_cast<int>(y);
     MachineMouseMoveTo(host.mouseX, host.mouseY);
+    return true;
 }
 
 uint16_t SdlButtonBit(uint8_t button) {
@@ -638,8 +640,7 @@ SdlChange SdlHandleEvent(const SDL_Event& event) {
                 return SdlChange::NONE;
             }
             host.warpPending = false;
-            SdlMouseAt(event.motion.x, event.motion.y);
-            return SdlChange::NONE;
+            return SdlMouseAt(event.motion.x, event.motion.y) ? SdlChange::MOVE : SdlChange::NONE;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: return SdlButton(event.button) ? SdlChange::KEY_OR_BUTTON : SdlChange::NONE;
         default: return SdlChange::NONE;
@@ -653,8 +654,12 @@ SdlChange SdlHandleEvent(const SDL_Event& event) {
 // mouse words included), or, for a loop that watches only the mouse words,
 // until it has passed GATE_INTERRUPT_POINTS interrupt points. A press and its
 // release that arrive together (a quick tap, a tool's click) so show one
-// after the other, each to at least one pass. Nothing is judged by time: a
-// busy machine only makes the gate open later.
+// after the other, each to at least one pass. A move of the pointer is such
+// a change too: the program reads the position before the buttons, and a
+// press taken in the same service as the move that led to it (a move and a
+// click that arrive together, or a busy program that serviced neither) would
+// otherwise be seen at the old position, on whatever lay there. Nothing is
+// judged by time: a busy machine only makes the gate open later.
 bool SdlInputGateOpen() {
     if (host.gateClosed && MachineKeyboardPortReads() - host.gatePortReads < 2 &&
         MachineInterruptPoints() - host.gateInterruptPoints < GATE_INTERRUPT_POINTS) {
@@ -719,10 +724,21 @@ bool SdlTakeInput() {
             SdlLookBehindTheGate();
             break;
         }
+        // A button where the pointer is not yet: the pointer goes there
+        // first, and the button waits behind that move.
+        if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+            SdlMouseAt(event.button.x, event.button.y)) {
+            any = true;
+            SdlCloseInputGate();
+            open = false;
+            continue;
+        }
         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         any = true;
-        if (SdlHandleEvent(event) == SdlChange::NONE) continue;
-        while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+        const SdlChange change = SdlHandleEvent(event);
+        if (change == SdlChange::NONE) continue;
+        while (change == SdlChange::KEY_OR_BUTTON &&
+               SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
                event.type == SDL_TEXTINPUT) {
             SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
             SdlText(event.text);

@@ -424,6 +424,30 @@ TEST_F(SdlWindow, SlowPassesSeeEveryQuickPressAndReleaseInTurn) {
     Quit(probe);
 }
 
+// A move and a click that arrive together, at a program the machine takes
+// away from between its read of x and its read of y: the pass that sees the
+// button down reads the position the press was made at, never the one
+// before the move (where a press would land on whatever lay there).
+TEST_F(SdlWindow, APressThatArrivesWithAMoveIsSeenWhereItWasMade) {
+    StartServer(1024, 768);
+    Program probe;
+    ShownMode mode;
+    ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x32", "--slow-read-ms", "20"}, mode));
+    const Geometry g = WindowGeometry();
+    const struct {
+        int x, y;
+    } targets[] = {{100, 50}, {300, 200}, {20, 400}, {600, 30}, {320, 240}};
+    for (const auto& target : targets) {
+        probe.Mark();
+        Xdo({"mousemove", std::to_string(g.x + target.x), std::to_string(g.y + target.y), "click", "1"});
+        ASSERT_TRUE(probe.WaitFor("pass buttons 0", Millis(10000))) << probe.All();
+        const std::vector<std::string> at = probe.Since("pass at ");
+        ASSERT_FALSE(at.empty()) << probe.All();
+        EXPECT_EQ(at.front(), "pass at " + std::to_string(target.x) + " " + std::to_string(target.y)) << probe.All();
+    }
+    Quit(probe);
+}
+
 // A loop that watches only the mouse words and never reads port 60h (the
 // toolkit's drag loop) still gets each button change after the other, and a
 // key pressed meanwhile, which the loop never looks at, holds nothing back.

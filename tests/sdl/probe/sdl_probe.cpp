@@ -10,6 +10,7 @@
 //   mouse CC B X Y                      a call of the mouse handler (condition, buttons, x, y)
 //   pass buttons B                      new buttons in the words the handler keeps, as a
 //                                       pass of the toolkit's loop reads them
+//   pass at X Y                         the position that pass read with them
 //   loop / loop buttons B / loop end    its answer to l (below)
 //   warp X Y / range / painted / text   its answers to the keys w, r, p, t
 //   fullscreen F                        its answer to f: 1 while the window fills the screen
@@ -18,7 +19,9 @@
 // Each turn of its loop is a pass as the toolkit's is: the mouse words the
 // handler keeps read at interrupt points (x, y, buttons), then port 60h,
 // then the keyboard buffer. With --busy-ms N every pass then works for N ms
-// more, as on a busy machine, reading the DOS clock halfway.
+// more, as on a busy machine, reading the DOS clock halfway. With
+// --slow-read-ms N each read of x is followed by N ms before y is read, as
+// a program the machine takes away from between two of its reads.
 //
 // Keys it acts on: w moves the mouse position itself (service 04h), r
 // narrows the mouse ranges, p paints a small block of the picture again (as
@@ -28,7 +31,8 @@
 // its own that watches only the mouse words, as the toolkit's drag loop
 // does, until the buttons have gone down and up again, q ends it.
 //
-// Usage: sdl_probe MODE [STARTX STARTY] [--busy-ms N]     MODE is 13h or WIDTHxHEIGHTxBITS
+// Usage: sdl_probe MODE [STARTX STARTY] [--busy-ms N] [--slow-read-ms N]
+//        MODE is 13h or WIDTHxHEIGHTxBITS
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -60,7 +64,8 @@ struct MouseWords {
 };
 MouseWords mouseWords;
 
-int busyMs;  // what each pass takes beyond its reads
+int busyMs;      // what each pass takes beyond its reads
+int slowReadMs;  // what passes between reading x and reading y
 
 void ProbeMouseHandler(uint16_t condition, uint16_t buttons, int16_t x, int16_t y) {
     mouseWords = {x, y, buttons};
@@ -74,6 +79,7 @@ MouseWords ReadMouseWords() {
     MouseWords words;
     PlatformInterruptPoint();
     words.x = mouseWords.x;
+    if (slowReadMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(slowReadMs));
     PlatformInterruptPoint();
     words.y = mouseWords.y;
     PlatformInterruptPoint();
@@ -179,10 +185,10 @@ void Spin(MachineDisplay display) {
     uint8_t lastPort = PortIn(PORT_KEYBOARD_DATA);
     uint16_t lastButtons = 0;
     for (;;) {
-        uint16_t buttons = ReadMouseWords().buttons;
-        if (buttons != lastButtons) {
-            std::printf("pass buttons %d\n", buttons);
-            lastButtons = buttons;
+        const MouseWords words = ReadMouseWords();
+        if (words.buttons != lastButtons) {
+            std::printf("pass buttons %d\npass at %d %d\n", words.buttons, words.x, words.y);
+            lastButtons = words.buttons;
         }
         uint8_t port = PortIn(PORT_KEYBOARD_DATA);
         if (port != lastPort) {
@@ -242,6 +248,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; i++) {
         if (std::strcmp(argv[i], "--busy-ms") == 0 && i + 1 < argc) {
             busyMs = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--slow-read-ms") == 0 && i + 1 < argc) {
+            slowReadMs = std::atoi(argv[++i]);
         } else {
             args.push_back(argv[i]);
         }
@@ -249,7 +257,7 @@ int main(int argc, char** argv) {
     argc = static_cast<int>(args.size());
     argv = args.data();
     if (argc < 2) {
-        std::fprintf(stderr, "usage: sdl_probe 13h|WIDTHxHEIGHTxBITS [STARTX STARTY] [--busy-ms N]\n");
+        std::fprintf(stderr, "usage: sdl_probe 13h|WIDTHxHEIGHTxBITS [STARTX STARTY] [--busy-ms N] [--slow-read-ms N]\n");
         return 2;
     }
     PlatformStart();
