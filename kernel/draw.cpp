@@ -319,6 +319,12 @@ void PaintLineSteps(const SpanPaint& paint, FrameCursor& cursor, int32_t x1, int
     const int32_t left = GraphicsState.ClipLeft, right = GraphicsState.ClipRight;
     const int32_t top = GraphicsState.ClipTop, bottom = GraphicsState.ClipBottom;
     auto inside = [&](int32_t x, int32_t y) { return x >= left && x < right && y >= top && y < bottom; };
+    // A line wholly beside the clip (a frame's edge just off the screen)
+    // would otherwise be walked pixel by pixel to find none inside.
+    if (std::max(x1, x2) < left || std::min(x1, x2) >= right || std::max(y1, y2) < top ||
+        std::min(y1, y2) >= bottom) {
+        return;
+    }
     const int32_t dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
     const bool xMajor = dy < dx;  // a 45-degree line is y-major
     const int32_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
