@@ -521,9 +521,9 @@ uint16_t SdlButtonBit(uint8_t button) {
     }
 }
 
-// Returns true when the button state changed.
+// Returns true when the button state changed. The pointer is already where
+// the button was pressed or let go: SdlTakeInput moves it there first.
 bool SdlButton(const SDL_MouseButtonEvent& event) {
-    SdlMouseAt(event.x, event.y);
     uint16_t bit = SdlButtonBit(event.button);
     uint16_t buttons = event.state == SDL_PRESSED ? host.buttons | bit : host.buttons & ~bit;
     if (buttons == host.buttons) return false;
