@@ -23,6 +23,7 @@
 #include "demo/demo.h"
 #include "memo/memo.h"
 #include "platform/machine.h"
+#include "support/form_list.h"
 #include "support/test_reset.h"
 
 // The demonstration's handles.
@@ -32,15 +33,6 @@ inline constexpr ObjectHandle kDesktop = 1, kListForm = 2, kScrollBar = 3, kLabe
 
 // No key this pass: the key text is then a single zero byte.
 inline const std::string kNoKey(1, '\0');
-
-inline std::vector<ObjectHandle> FormListPrefix() {
-    std::vector<ObjectHandle> list;
-    for (ObjectHandle f : FormList) {
-        if (f == 0) break;
-        list.push_back(f);
-    }
-    return list;
-}
 
 class DemoSceneTest : public ::testing::Test {
 protected:

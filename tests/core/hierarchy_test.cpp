@@ -10,17 +10,9 @@
 #include "core/hierarchy.h"
 #include "core/objects.h"
 #include "demo/demo.h"
+#include "support/form_list.h"
 
 namespace {
-
-std::vector<ObjectHandle> FormListPrefix() {
-    std::vector<ObjectHandle> list;
-    for (ObjectHandle f : FormList) {
-        if (f == 0) break;
-        list.push_back(f);
-    }
-    return list;
-}
 
 class HierarchyTest : public ::testing::Test {
 protected:

@@ -8,20 +8,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/form_list.h"
 #include "tests/e2e/demo_run.h"
 
 namespace {
 
 using Handles = std::vector<ObjectHandle>;
-
-std::vector<ObjectHandle> FormListPrefix() {
-    std::vector<ObjectHandle> list;
-    for (ObjectHandle f : FormList) {
-        if (f == 0) break;
-        list.push_back(f);
-    }
-    return list;
-}
 
 // ---- Start-up and idle passes ------------------------------------------------------------
 
