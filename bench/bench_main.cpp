@@ -91,38 +91,43 @@ void RunRatio(const Figure& figure, const Options& options) {
     std::vector<int64_t> baselineCalls;
     for (const BenchSide& baseline : pair.baselines)
         baselineCalls.push_back(CallsPerRound(baseline, options.roundSeconds, pair.prepare));
-    std::vector<double> ratios, operationTimes, baselineTimes;
+    // Every baseline runs in every round, but the ratios are taken against
+    // one of them: the fastest by its median. Taking each round's fastest of
+    // several would set one sample of the operation against the smallest of
+    // several of the baseline, and so read the noise as the operation's cost.
+    std::vector<double> operationTimes;
+    std::vector<std::vector<double>> baselineTimes(pair.baselines.size());
     for (int round = 0; round < options.rounds; ++round) {
         auto timeOperation = [&] {
-            return Seconds(pair.operation, operationCalls, pair.prepare) / static_cast<double>(operationCalls);
+            operationTimes.push_back(Seconds(pair.operation, operationCalls, pair.prepare) /
+                                     static_cast<double>(operationCalls));
         };
         auto timeBaselines = [&] {
-            double fastest = 1e30;
             for (size_t i = 0; i < pair.baselines.size(); ++i)
-                fastest = std::min(fastest, Seconds(pair.baselines[i], baselineCalls[i], pair.prepare) /
-                                                static_cast<double>(baselineCalls[i]));
-            return fastest;
+                baselineTimes[i].push_back(Seconds(pair.baselines[i], baselineCalls[i], pair.prepare) /
+                                           static_cast<double>(baselineCalls[i]));
         };
         // Every other round the baseline goes first, so neither side always
         // finds the caches as the other left them.
-        double operation, baseline;
         if (round % 2 == 0) {
-            operation = timeOperation();
-            baseline = timeBaselines();
+            timeOperation();
+            timeBaselines();
         } else {
-            baseline = timeBaselines();
-            operation = timeOperation();
+            timeBaselines();
+            timeOperation();
         }
-        ratios.push_back(operation / baseline);
-        operationTimes.push_back(operation);
-        baselineTimes.push_back(baseline);
     }
+    const std::vector<double>* fastest = &baselineTimes.front();
+    for (const std::vector<double>& times : baselineTimes)
+        if (Summarise(times).median < Summarise(*fastest).median) fastest = &times;
+    std::vector<double> ratios;
+    for (int round = 0; round < options.rounds; ++round) ratios.push_back(operationTimes[round] / (*fastest)[round]);
     const Summary s = Summarise(ratios);
     std::printf("%s: %.3f (%.3f-%.3f)  %s; lower is better\n", figure.name.c_str(), s.median, s.low, s.high,
                 figure.description.c_str());
     if (options.times)
         std::fprintf(stderr, "%s: operation %.1f ns, baseline %.1f ns per call (medians)\n", figure.name.c_str(),
-                     Summarise(operationTimes).median * 1e9, Summarise(baselineTimes).median * 1e9);
+                     Summarise(operationTimes).median * 1e9, Summarise(*fastest).median * 1e9);
 }
 
 void RunAbsolute(const Figure& figure, const Options& options) {

@@ -23,7 +23,8 @@
 //                                     BenchFillBaselines(screen, bytes, pixelBytes)};
 //                });
 //
-// With several baselines, each round takes the fastest of them; `prepare`, when
+// With several baselines, each runs in every round and the ratios are taken
+// against the one with the smallest median time; `prepare`, when
 // given, readies the machine before each call without being timed. BENCH_ABSOLUTE
 // declares a figure that is not a ratio (nanoseconds per item): its name says
 // the unit, and the line says it is absolute.
@@ -42,7 +43,7 @@ using BenchSide = std::function<void(int64_t calls)>;
 
 struct BenchPair {
     BenchSide operation;
-    std::vector<BenchSide> baselines;  // each round takes the fastest
+    std::vector<BenchSide> baselines;  // the ratios take the fastest by its median
     // Run before every call of either side and left out of its time (a
     // frame to present must change first); then calls are timed one by one.
     std::function<void()> prepare = nullptr;
