@@ -100,6 +100,9 @@ uint32_t FramePixelValue(int bits, ColourValue colour) {
 namespace {
 
 #if defined(__x86_64__) && defined(__GNUC__)
+// 32 bytes anywhere in memory, moved as one.
+typedef uint8_t Bytes32 __attribute__((vector_size(32), aligned(1), may_alias));
+
 // The processor's 8-byte string store.
 void StoreQuadWords(uint8_t* p, uint64_t word, uint64_t count) {
     __asm__ volatile("rep stosq" : "+D"(p), "+c"(count) : "a"(word) : "memory");
@@ -110,13 +113,12 @@ void StoreQuadWords(uint8_t* p, uint64_t word, uint64_t count) {
 // the compiler can, for processors with 32-byte stores and for any other,
 // and the loader picks one.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-typedef uint8_t PatternWord __attribute__((vector_size(32), aligned(1), may_alias));
 __attribute__((target_clones("avx2", "default")))
 void FillThreeWordGroups(uint8_t* p, uint32_t bytes, const uint8_t* block) {
-    const PatternWord* words = reinterpret_cast<const PatternWord*>(block);
-    const PatternWord a = words[0], b = words[1], c = words[2];
+    const Bytes32* words = reinterpret_cast<const Bytes32*>(block);
+    const Bytes32 a = words[0], b = words[1], c = words[2];
     while (bytes >= FillPattern::BYTES) {
-        PatternWord* out = reinterpret_cast<PatternWord*>(p);
+        Bytes32* out = reinterpret_cast<Bytes32*>(p);
         out[0] = a;
         out[1] = b;
         out[2] = c;
@@ -134,6 +136,24 @@ void FillThreeWordGroups(uint8_t* p, uint32_t bytes, const uint8_t* block) {
     }
     for (uint32_t i = 0; i < bytes; ++i) p[i] = block[i];
 }
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// 128 bytes a step in 32-byte moves, from the end.
+__attribute__((target("avx2"))) void CopyFromEndWide(uint8_t* destination, const uint8_t* source, uint32_t bytes) {
+    while (bytes >= 128) {
+        bytes -= 128;
+        const Bytes32* from = reinterpret_cast<const Bytes32*>(source + bytes);
+        Bytes32* to = reinterpret_cast<Bytes32*>(destination + bytes);
+        const Bytes32 a = from[3], b = from[2], c = from[1], d = from[0];
+        to[3] = a;
+        to[2] = b;
+        to[1] = c;
+        to[0] = d;
+    }
+    std::memcpy(destination, source, bytes);
+}
+const bool wideCopies = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
 // Copies and string stores run fastest into whole cache lines, so long
@@ -288,6 +308,19 @@ void CopyFewBytes(uint8_t* destination, const uint8_t* source, uint32_t bytes) {
 }
 
 }  // namespace
+
+// Narrower moves from the end run slower than the library's forward copy
+// even where the prefetcher helps them, so without 32-byte moves the copy
+// goes forwards.
+void FrameCopyBytesFromEnd(uint8_t* destination, const uint8_t* source, uint32_t bytes) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (wideCopies) {
+        CopyFromEndWide(destination, source, bytes);
+        return;
+    }
+#endif
+    FrameCopyBytes(destination, source, bytes);
+}
 
 bool FrameFillRowsAcrossGaps(FrameCursor& cursor, uint32_t address, uint32_t rowBytes, uint32_t pitch,
                              int32_t rows, const FillPattern& pattern) {

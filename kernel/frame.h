@@ -559,6 +559,12 @@ inline void FrameCopyIn(FrameCursor& cursor, uint32_t address, uint32_t bytes, i
         });
 }
 
+// The same copy from the last byte back to the first. Rows read one after
+// the other from the bottom up (a bitmap file's order) then make one stream
+// downwards through video memory, which the processor's prefetcher follows;
+// copied forwards, every row's first lines would wait on memory.
+void FrameCopyBytesFromEnd(uint8_t* destination, const uint8_t* source, uint32_t bytes);
+
 // count pixels copied out of the frame buffer into a buffer.
 inline void FrameCopyOut(FrameCursor& cursor, uint32_t address, uint32_t bytes, int32_t count,
                          uint8_t* destination) {
