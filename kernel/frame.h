@@ -565,13 +565,15 @@ inline void FrameCopyIn(FrameCursor& cursor, uint32_t address, uint32_t bytes, i
 // copied forwards, every row's first lines would wait on memory.
 void FrameCopyBytesFromEnd(uint8_t* destination, const uint8_t* source, uint32_t bytes);
 
-// count pixels copied out of the frame buffer into a buffer.
+// count pixels copied out of the frame buffer into a buffer, each window's
+// part of them by Copy; the window moves through their banks in order.
+template <void (*Copy)(uint8_t*, const uint8_t*, uint32_t) = FrameCopyBytes>
 inline void FrameCopyOut(FrameCursor& cursor, uint32_t address, uint32_t bytes, int32_t count,
                          uint8_t* destination) {
     FrameWalk(
         cursor, address, bytes, count,
         [&](uint8_t* p, int32_t first, int32_t n) {
-            FrameCopyBytes(destination + static_cast<uint32_t>(first) * bytes, p, static_cast<uint32_t>(n) * bytes);
+            Copy(destination + static_cast<uint32_t>(first) * bytes, p, static_cast<uint32_t>(n) * bytes);
         },
         [&](uint32_t bank, uint32_t offset, int32_t index) {
             FrameSplitLoad(cursor, bank, offset, destination + static_cast<uint32_t>(index) * bytes, bytes);

@@ -196,18 +196,9 @@ void GetRow(int16_t y, int16_t x1, int16_t x2, uint8_t* destination) {
     if (layout.bits == 0 || !FrameClipRect({std::min(x1, x2), y, std::max(x1, x2), y}, FrameScreenArea(), clip))
         return;
     FrameCursor cursor;
-    uint8_t* row = destination + static_cast<uint32_t>(clip.skipColumns) * layout.bytes;
-    // The window still moves through the row's banks in order; only each
-    // window's part is copied from its end.
-    FrameWalk(
-        cursor, FrameAddress(layout, static_cast<int16_t>(clip.rect.left), y), layout.bytes, clip.Width(),
-        [&](uint8_t* p, int32_t first, int32_t n) {
-            FrameCopyBytesFromEnd(row + static_cast<uint32_t>(first) * layout.bytes, p,
-                                  static_cast<uint32_t>(n) * layout.bytes);
-        },
-        [&](uint32_t bank, uint32_t offset, int32_t index) {
-            FrameSplitLoad(cursor, bank, offset, row + static_cast<uint32_t>(index) * layout.bytes, layout.bytes);
-        });
+    FrameCopyOut<FrameCopyBytesFromEnd>(cursor, FrameAddress(layout, static_cast<int16_t>(clip.rect.left), y),
+                                        layout.bytes, clip.Width(),
+                                        destination + static_cast<uint32_t>(clip.skipColumns) * layout.bytes);
 }
 
 void PutRow(int16_t y, int16_t x1, int16_t x2, const uint8_t* source) {
