@@ -63,8 +63,13 @@ double Seconds(const BenchSide& side, int64_t calls, const std::function<void()>
 }
 
 // The number of calls that takes about the round time; the doubling also
-// warms the caches and the branch predictors for the rounds.
+// warms the caches and the branch predictors for the rounds. A first call
+// goes before it untimed: it pays for what only a first call does (video
+// memory touched for the first time, symbols bound), and measured as the
+// time of every call it would leave a round one or two calls, each finding
+// the caches as the other side left them.
 int64_t CallsPerRound(const BenchSide& side, double roundSeconds, const std::function<void()>& prepare = {}) {
+    Seconds(side, 1, prepare);
     int64_t calls = 1;
     for (;;) {
         const double seconds = Seconds(side, calls, prepare);
