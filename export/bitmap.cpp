@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "guest/layout.h"
@@ -103,10 +104,39 @@ void BitmapRow16(uint8_t* out, const uint8_t* in, int32_t count) {
 // room), so each loop stops while a vector's worth of pixels is still
 // left: nothing is written past the row's pixels.
 
-// Sixteen pixels a step: their 48 colour bytes in one shuffle, then 16 past them.
+using Bytes64 = uint8_t __attribute__((vector_size(64)));
+
+// Output byte j of a group of 64 pixels closed up to 192 bytes is colour
+// byte j % 3 of pixel j / 3; the 64 output bytes from `first` on, as an
+// index into the two 64-byte input vectors that hold them, the one from
+// byte `from` of the group's input and the next.
+constexpr int ClosedByte(int first, int from, int j) { return 4 * ((first + j) / 3) + (first + j) % 3 - from; }
+
+template <int First, int From, size_t... J>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline Bytes64 CloseUp(
+    Bytes64 low, Bytes64 high, std::index_sequence<J...>) {
+    return __builtin_shufflevector(low, high, ClosedByte(First, From, static_cast<int>(J))...);
+}
+
+// Sixty-four pixels a step: their 192 colour bytes as three whole vectors,
+// each shuffled from the two input vectors its bytes lie in; then sixteen
+// pixels a step, their 48 colour bytes in one shuffle and 16 past them.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int32_t BitmapRow32Widest(uint8_t* out, const uint8_t* in,
                                                                                  int32_t count, int32_t i) {
-    using Bytes = uint8_t __attribute__((vector_size(64)));
+    using Bytes = Bytes64;
+    constexpr auto J = std::make_index_sequence<64>{};
+    for (; i + 64 <= count; i += 64) {
+        Bytes a, b, c, d;
+        std::memcpy(&a, in + 4 * i, 64);
+        std::memcpy(&b, in + 4 * i + 64, 64);
+        std::memcpy(&c, in + 4 * i + 128, 64);
+        std::memcpy(&d, in + 4 * i + 192, 64);
+        const Bytes first = CloseUp<0, 0>(a, b, J), second = CloseUp<64, 64>(b, c, J),
+                    third = CloseUp<128, 128>(c, d, J);
+        std::memcpy(out + 3 * i, &first, 64);
+        std::memcpy(out + 3 * i + 64, &second, 64);
+        std::memcpy(out + 3 * i + 128, &third, 64);
+    }
     for (; i + 22 <= count; i += 16) {
         Bytes sixteen;
         std::memcpy(&sixteen, in + 4 * i, sizeof sixteen);

@@ -214,8 +214,11 @@ struct FormatCase {
 };
 
 TEST_F(BitmapTest, EveryPixelFormatGivesTheFileTheRulesDescribe) {
-    // 321 wide: rows of 321 or 963 bytes made up to 324 and 964.
-    const FormatCase cases[] = {{8, 321, 9}, {15, 321, 9}, {16, 321, 9}, {24, 321, 9}, {32, 321, 9}, {32, 320, 4}};
+    // 321 wide: rows of 321 or 963 bytes made up to 324 and 964. At 32 bits
+    // the widths also leave each of the conversion's narrower steps some
+    // pixels after the wider ones: 107 = 64 + 2 x 16 + 8 + 3, 103 = 64 + 2 x 16 + 4 + 3.
+    const FormatCase cases[] = {{8, 321, 9},  {15, 321, 9}, {16, 321, 9}, {24, 321, 9},
+                                {32, 321, 9}, {32, 320, 4}, {32, 107, 3}, {32, 103, 3}};
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.bits) + " bits, " + std::to_string(c.width) + " wide");
         EnterMode(c.width, c.height, static_cast<int16_t>(c.bits));
