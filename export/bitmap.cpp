@@ -107,15 +107,15 @@ void BitmapRow16(uint8_t* out, const uint8_t* in, int32_t count) {
 using Bytes64 = uint8_t __attribute__((vector_size(64)));
 
 // Output byte j of a group of 64 pixels closed up to 192 bytes is colour
-// byte j % 3 of pixel j / 3; the 64 output bytes from `first` on, as an
-// index into the two 64-byte input vectors that hold them, the one from
-// byte `from` of the group's input and the next.
-constexpr int ClosedByte(int first, int from, int j) { return 4 * ((first + j) / 3) + (first + j) % 3 - from; }
+// byte j % 3 of pixel j / 3. The 64 output bytes from `first` on (0, 64 or
+// 128) lie in the two 64-byte input vectors from the input's byte `first`
+// on; ClosedByte is output byte first + j as an index into those two.
+constexpr int ClosedByte(int first, int j) { return 4 * ((first + j) / 3) + (first + j) % 3 - first; }
 
-template <int First, int From, size_t... J>
+template <int First, size_t... J>
 __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline Bytes64 CloseUp(
     Bytes64 low, Bytes64 high, std::index_sequence<J...>) {
-    return __builtin_shufflevector(low, high, ClosedByte(First, From, static_cast<int>(J))...);
+    return __builtin_shufflevector(low, high, ClosedByte(First, static_cast<int>(J))...);
 }
 
 // Sixty-four pixels a step: their 192 colour bytes as three whole vectors,
@@ -123,24 +123,22 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline Byt
 // pixels a step, their 48 colour bytes in one shuffle and 16 past them.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int32_t BitmapRow32Widest(uint8_t* out, const uint8_t* in,
                                                                                  int32_t count, int32_t i) {
-    using Bytes = Bytes64;
     constexpr auto J = std::make_index_sequence<64>{};
     for (; i + 64 <= count; i += 64) {
-        Bytes a, b, c, d;
+        Bytes64 a, b, c, d;
         std::memcpy(&a, in + 4 * i, 64);
         std::memcpy(&b, in + 4 * i + 64, 64);
         std::memcpy(&c, in + 4 * i + 128, 64);
         std::memcpy(&d, in + 4 * i + 192, 64);
-        const Bytes first = CloseUp<0, 0>(a, b, J), second = CloseUp<64, 64>(b, c, J),
-                    third = CloseUp<128, 128>(c, d, J);
+        const Bytes64 first = CloseUp<0>(a, b, J), second = CloseUp<64>(b, c, J), third = CloseUp<128>(c, d, J);
         std::memcpy(out + 3 * i, &first, 64);
         std::memcpy(out + 3 * i + 64, &second, 64);
         std::memcpy(out + 3 * i + 128, &third, 64);
     }
     for (; i + 22 <= count; i += 16) {
-        Bytes sixteen;
+        Bytes64 sixteen;
         std::memcpy(&sixteen, in + 4 * i, sizeof sixteen);
-        const Bytes closed = __builtin_shufflevector(
+        const Bytes64 closed = __builtin_shufflevector(
             sixteen, sixteen, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25, 26, 28, 29, 30,
             32, 33, 34, 36, 37, 38, 40, 41, 42, 44, 45, 46, 48, 49, 50, 52, 53, 54, 56, 57, 58, 60, 61, 62, 3, 7, 11, 15,
             19, 23, 27, 31, 35, 39, 43, 47, 51, 55, 59, 63);
