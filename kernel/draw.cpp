@@ -111,6 +111,28 @@ bool PaintLineSpan(const SpanPaint& paint, FrameCursor& cursor, int32_t y, int32
     return true;
 }
 
+// `count` pixels from p on, `step` bytes apart. Four a step, so that the
+// loop runs as many times in most windows of a line, and the last up to
+// three each stored at its own address or, past the count, into a spare
+// pixel: a loop whose count changes from window to window (12 or 13 rows
+// of a 45-degree line) is mispredicted at its end in every window.
+template <int Bits>
+inline void StoreEvenSteps(uint8_t* p, int32_t step, uint32_t count, uint32_t value) {
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        uint8_t* q = p + static_cast<ptrdiff_t>(i) * step;
+        FrameStorePixel<Bits>(q, value);
+        FrameStorePixel<Bits>(q + step, value);
+        FrameStorePixel<Bits>(q + 2 * step, value);
+        FrameStorePixel<Bits>(q + 3 * step, value);
+    }
+    uint8_t spare[4];
+    const ptrdiff_t at = static_cast<ptrdiff_t>(i) * step;
+    FrameStorePixel<Bits>(count > i ? p + at : spare, value);
+    FrameStorePixel<Bits>(count > i + 1 ? p + (at + step) : spare, value);
+    FrameStorePixel<Bits>(count > i + 2 ? p + (at + 2 * step) : spare, value);
+}
+
 // The solid line of PaintLineSteps stored plainly at the same step every
 // time (along an axis, at 45 degrees), from address on for pixels pixels:
 // each window takes the pixels that fit in it at once, and the first pixel
@@ -148,11 +170,10 @@ template <int Bits>
         if (step > 0) fit = ((lastOffset - offset) * upReciprocal) >> 32;
         if (step < 0) fit = (offset * downReciprocal) >> 32;
         const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint32_t>(pixels), fit + 1));
-        uint8_t* p = window + offset;
-        for (uint32_t k = count; k > 0; --k, p += step) FrameStorePixel<Bits>(p, value);
+        StoreEvenSteps<Bits>(window + offset, step, count, value);
         pixels -= static_cast<int32_t>(count);
         if (pixels == 0) return;
-        offset = static_cast<uint32_t>(p - window);
+        offset += count * static_cast<uint32_t>(step);
     }
 }
 
