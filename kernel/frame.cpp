@@ -164,8 +164,6 @@ uint32_t BytesToCacheLine(const uint8_t* p, uint32_t bytes) {
     return std::min(static_cast<uint32_t>(-reinterpret_cast<uintptr_t>(p) & (CACHE_LINE_BYTES - 1)), bytes);
 }
 
-}  // namespace
-
 // A 3-byte pixel repeats in no store word, so long streaming blocks are
 // copies of a stretch of the pattern prepared once per colour: the
 // library's copy of a long block moves whole cache lines as the string
@@ -205,6 +203,8 @@ void FillFromWidePattern(uint8_t* p, uint32_t bytes, uint32_t phase, const FillP
         bytes -= piece;
     }
 }
+
+}  // namespace
 
 void FrameFillThreeByteBlock(uint8_t* p, uint32_t bytes, const FillPattern& pattern) {
     if (!pattern.stream || bytes < WIDE_PIECE_BYTES) {
