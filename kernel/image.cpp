@@ -3,7 +3,9 @@
 // An image's documented size is ImageSize of its header: 4 bytes, then
 // height rows of width x BytesPerPixel bytes. Every buffer offset below is
 // bounded by it (or by the row buffer's (|x2 - x1| + 1) x BytesPerPixel).
+#include <bit>
 #include <cstring>
+#include <utility>
 
 #include "guest/layout.h"
 #include "kernel/frame.h"
@@ -121,6 +123,153 @@ void ConvertNibblePixels(const uint8_t* table, uint8_t* destination, const uint8
     }
 }
 
+// ---- Rows read as blue, green, red --------------------------------------------------------
+// One routine per format: 5-bit components become value x 8 and the 6-bit
+// green of 16-bit modes value x 4, the low bits staying zero; a 32-bit
+// pixel's fourth byte is dropped. Each reads exactly its pixels' bytes, so
+// it may read them where they lie in the window, and writes exactly 3 bytes
+// a pixel.
+
+template <int Bits>
+void RgbFromPixels(uint8_t* out, const uint8_t* in, int32_t count) {
+    static_assert(Bits == 15 || Bits == 16);
+    for (int32_t i = 0; i < count; ++i, in += 2, out += 3) {
+        const uint32_t p = FrameLoadPixel<Bits>(in);
+        if constexpr (Bits == 15) {
+            out[0] = static_cast<uint8_t>((p & 0x1F) * 8);
+            out[1] = static_cast<uint8_t>((p & 0x3E0) / 4);
+            out[2] = static_cast<uint8_t>((p & 0x7C00) / 128);
+        } else {
+            out[0] = static_cast<uint8_t>((p & 0x1F) * 8);
+            out[1] = static_cast<uint8_t>((p & 0x7E0) / 8);
+            out[2] = static_cast<uint8_t>((p & 0xF800) / 256);
+        }
+    }
+}
+
+template <>
+void RgbFromPixels<24>(uint8_t* out, const uint8_t* in, int32_t count) {
+    FrameCopyBytesFromEnd(out, in, static_cast<uint32_t>(count) * 3);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Wider steps on processors with byte shuffles across a whole vector, each
+// loop taking the pixels from i on and returning where it stopped. Except
+// in the 64-pixel step, whose stores are whole, a vector's store reaches
+// past its pixels' bytes (the dropped fourth bytes' room), so those loops
+// stop while a vector's worth of pixels is still left: nothing is written
+// past the row's pixels.
+
+using Bytes64 = uint8_t __attribute__((vector_size(64)));
+
+// Output byte j of a group of 64 pixels closed up to 192 bytes is colour
+// byte j % 3 of pixel j / 3. The 64 output bytes from `first` on (0, 64 or
+// 128) lie in the two 64-byte input vectors from the input's byte `first`
+// on; ClosedByte is output byte first + j as an index into those two.
+constexpr int ClosedByte(int first, int j) { return 4 * ((first + j) / 3) + (first + j) % 3 - first; }
+
+template <int First, size_t... J>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline Bytes64 CloseUp(
+    Bytes64 low, Bytes64 high, std::index_sequence<J...>) {
+    return __builtin_shufflevector(low, high, ClosedByte(First, static_cast<int>(J))...);
+}
+
+// The first `whole` pixels (a multiple of 64), 64 a step from the last group
+// back to the first: their 192 colour bytes as three whole vectors, each
+// shuffled from the two input vectors its bytes lie in. Rows are read from
+// the bottom up (a bitmap file's order), so going back through each row
+// makes one stream down through video memory, which the prefetcher follows.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void RgbFrom32By64FromEnd(uint8_t* out, const uint8_t* in,
+                                                                                int32_t whole) {
+    constexpr auto J = std::make_index_sequence<64>{};
+    for (int32_t i = whole - 64; i >= 0; i -= 64) {
+        Bytes64 a, b, c, d;
+        std::memcpy(&a, in + 4 * i, 64);
+        std::memcpy(&b, in + 4 * i + 64, 64);
+        std::memcpy(&c, in + 4 * i + 128, 64);
+        std::memcpy(&d, in + 4 * i + 192, 64);
+        const Bytes64 first = CloseUp<0>(a, b, J), second = CloseUp<64>(b, c, J), third = CloseUp<128>(c, d, J);
+        std::memcpy(out + 3 * i, &first, 64);
+        std::memcpy(out + 3 * i + 64, &second, 64);
+        std::memcpy(out + 3 * i + 128, &third, 64);
+    }
+}
+
+// Sixteen pixels a step, their 48 colour bytes in one shuffle and 16 past them.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) int32_t RgbFrom32By16(uint8_t* out, const uint8_t* in,
+                                                                            int32_t count, int32_t i) {
+    for (; i + 22 <= count; i += 16) {
+        Bytes64 sixteen;
+        std::memcpy(&sixteen, in + 4 * i, sizeof sixteen);
+        const Bytes64 closed = __builtin_shufflevector(
+            sixteen, sixteen, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25, 26, 28, 29, 30,
+            32, 33, 34, 36, 37, 38, 40, 41, 42, 44, 45, 46, 48, 49, 50, 52, 53, 54, 56, 57, 58, 60, 61, 62, 3, 7, 11, 15,
+            19, 23, 27, 31, 35, 39, 43, 47, 51, 55, 59, 63);
+        std::memcpy(out + 3 * i, &closed, sizeof closed);
+    }
+    return i;
+}
+
+// Eight pixels a step: each 16-byte half puts its four pixels' 12 colour
+// bytes first, then the halves' colour words are joined, 8 bytes past them.
+__attribute__((target("avx2"))) int32_t RgbFrom32By8(uint8_t* out, const uint8_t* in, int32_t count, int32_t i) {
+    using Bytes = uint8_t __attribute__((vector_size(32)));
+    using Words = uint32_t __attribute__((vector_size(32)));
+    for (; i + 11 <= count; i += 8) {
+        Bytes eight;
+        std::memcpy(&eight, in + 4 * i, sizeof eight);
+        const Bytes halves = __builtin_shufflevector(eight, eight, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15,
+                                                     16, 17, 18, 20, 21, 22, 24, 25, 26, 28, 29, 30, 19, 23, 27, 31);
+        Words words;
+        std::memcpy(&words, &halves, sizeof words);
+        const Words closed = __builtin_shufflevector(words, words, 0, 1, 2, 4, 5, 6, 3, 7);
+        std::memcpy(out + 3 * i, &closed, sizeof closed);
+    }
+    return i;
+}
+
+const bool wideShuffles = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+const bool widestShuffles = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
+#endif
+
+// Four pixels at a time, as two 8-byte words that each hold two pixels
+// closed up to six bytes; the second word is stored six bytes on, over the
+// first's two spare bytes. A store thus ends up to 2 bytes past its pixels,
+// so the loop stops while more than a word's worth is left and the last
+// pixels go byte by byte: nothing is written past the row's pixels. Where
+// the processor has them, the wide shuffles take the row first: the pixels
+// past the last whole 64 with each narrower step taking what the wider one
+// left, then the groups of 64, whose stores reach none of those.
+template <>
+void RgbFromPixels<32>(uint8_t* out, const uint8_t* in, int32_t count) {
+    int32_t whole = 0;
+    int32_t i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (widestShuffles) {
+        whole = count / 64 * 64;
+        i = RgbFrom32By16(out, in, count, whole);
+    }
+    if (wideShuffles) i = RgbFrom32By8(out, in, count, i);
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        using Words = uint64_t __attribute__((vector_size(16)));
+        constexpr Words LOW_PIXEL = {0xFFFFFFu, 0xFFFFFFu};
+        constexpr Words HIGH_PIXEL = {0xFFFFFF000000u, 0xFFFFFF000000u};
+        for (; i + 6 <= count; i += 4) {
+            Words four;
+            std::memcpy(&four, in + 4 * i, sizeof four);
+            const Words closed = (four & LOW_PIXEL) | ((four >> 8) & HIGH_PIXEL);
+            const uint64_t first = closed[0], second = closed[1];
+            std::memcpy(out + 3 * i, &first, 8);
+            std::memcpy(out + 3 * i + 6, &second, 8);
+        }
+    }
+    for (; i < count; ++i) std::memcpy(out + 3 * i, in + 4 * i, 3);
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (whole > 0) RgbFrom32By64FromEnd(out, in, whole);
+#endif
+}
+
 }  // namespace
 
 uint32_t ImageSize(int16_t a, int16_t b) {
@@ -199,6 +348,28 @@ void GetRow(int16_t y, int16_t x1, int16_t x2, uint8_t* destination) {
     FrameCopyOut<FrameCopyBytesFromEnd>(cursor, FrameAddress(layout, static_cast<int16_t>(clip.rect.left), y),
                                         layout.bytes, clip.Width(),
                                         destination + static_cast<uint32_t>(clip.skipColumns) * layout.bytes);
+}
+
+void GetRowRgb(int16_t y, int16_t x1, int16_t x2, uint8_t* destination) {
+    const FrameLayout layout = FrameCurrentLayout();
+    FrameClip clip;
+    if (layout.bits <= 8 || !FrameClipRect({std::min(x1, x2), y, std::max(x1, x2), y}, FrameScreenArea(), clip))
+        return;
+    uint8_t* out = destination + static_cast<uint32_t>(clip.skipColumns) * 3;
+    FrameDispatch(layout.bits, [&](auto format) {
+        constexpr int bits = decltype(format)::bits;
+        if constexpr (bits > 8) {
+            FrameCursor cursor;
+            FrameWalk(
+                cursor, FrameAddress(layout, static_cast<int16_t>(clip.rect.left), y), layout.bytes, clip.Width(),
+                [&](const uint8_t* p, int32_t first, int32_t n) { RgbFromPixels<bits>(out + 3 * first, p, n); },
+                [&](uint32_t bank, uint32_t offset, int32_t index) {
+                    uint8_t pixel[4];
+                    FrameSplitLoad(cursor, bank, offset, pixel, layout.bytes);
+                    RgbFromPixels<bits>(out + 3 * index, pixel, 1);
+                });
+        }
+    });
 }
 
 void PutRow(int16_t y, int16_t x1, int16_t x2, const uint8_t* source) {

@@ -171,6 +171,12 @@ void PutImage(int16_t x, int16_t y, const std::vector<uint8_t>& buffer);
 // Row buffers hold (|x2 - x1| + 1) x BytesPerPixel bytes, the smaller x first.
 void GetRow(int16_t y, int16_t x1, int16_t x2, uint8_t* destination);
 void PutRow(int16_t y, int16_t x1, int16_t x2, const uint8_t* source);
+// The pixels GetRow reads, as blue, green, red bytes, 3 a pixel: 5-bit
+// components as value x 8, the 6-bit green of 16-bit modes as value x 4, a
+// 32-bit pixel's fourth byte dropped. Read and converted where they lie, in
+// one pass, with the window moving as for GetRow; 8-bit modes have no
+// colours to give and write nothing.
+void GetRowRgb(int16_t y, int16_t x1, int16_t x2, uint8_t* destination);
 // The converters write count pixels (count x BytesPerPixel bytes) and read
 // no byte of source or table beyond what count and the indices name.
 // count pixels of blue, green, red bytes into the screen format; 8-bit

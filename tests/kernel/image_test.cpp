@@ -1,6 +1,7 @@
 // Image capture and display, rows, converters and the cross-fade.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "kernel/kernel.h"
@@ -237,6 +238,77 @@ TEST(Row, GetRowClipsAgainstTheScreen) {
     GetRow(16, 0, 3, untouched.data());
     GetRow(3, 64, 70, untouched.data());
     EXPECT_EQ(untouched, std::vector<uint8_t>(8, 0xEE));
+}
+
+// Blue, green, red of a screen pixel, from each format's bit fields.
+std::vector<uint8_t> RgbOf(uint32_t p, int bits) {
+    const auto field = [p](int shift, int width) { return (p >> shift) & ((1u << width) - 1); };
+    switch (bits) {
+        case 15: return {static_cast<uint8_t>(field(0, 5) << 3), static_cast<uint8_t>(field(5, 5) << 3),
+                         static_cast<uint8_t>(field(10, 5) << 3)};
+        case 16: return {static_cast<uint8_t>(field(0, 5) << 3), static_cast<uint8_t>(field(5, 6) << 2),
+                         static_cast<uint8_t>(field(11, 5) << 3)};
+        default: return {static_cast<uint8_t>(field(0, 8)), static_cast<uint8_t>(field(8, 8)),
+                         static_cast<uint8_t>(field(16, 8))};
+    }
+}
+
+// Rows 1,283 pixels wide (20 groups of 64 and 3 more) over the 64 KB ends,
+// in 24 bits with pixels split across them, at a fine and a coarse
+// granularity; each row's window calls are counted from the same start as
+// GetRow's.
+TEST(Row, GetRowRgbConvertsEveryFormatAcrossWindowsMovingTheWindowAsGetRow) {
+    constexpr int WIDTH = 1283, HEIGHT = 60;
+    for (int bits : {15, 16, 24, 32}) {
+        for (uint16_t granularity : {4, 64}) {
+            SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(granularity) + " KB");
+            EnterTestMode(bits, WIDTH, HEIGHT, granularity);
+            PaintDistinct(WIDTH, HEIGHT, bits);
+            for (int y = 0; y < HEIGHT; ++y) {
+                std::vector<uint8_t> want;
+                for (int x = 0; x < WIDTH; ++x) {
+                    const std::vector<uint8_t> rgb = RgbOf(VideoPixel(x, y), bits);
+                    want.insert(want.end(), rgb.begin(), rgb.end());
+                }
+                std::vector<uint8_t> raw(WIDTH * 4);
+                GetPixel(0, 0);
+                const uint32_t before = MachineWindowCallCount();
+                GetRow(static_cast<int16_t>(y), 0, WIDTH - 1, raw.data());
+                const uint32_t rawCalls = MachineWindowCallCount() - before;
+                const uint16_t rawPosition = GraphicsState.WindowPosition;
+
+                std::vector<uint8_t> got(WIDTH * 3 + 16, 0xEE);
+                GetPixel(0, 0);
+                const uint32_t start = MachineWindowCallCount();
+                GetRowRgb(static_cast<int16_t>(y), WIDTH - 1, 0, got.data());
+                ASSERT_EQ(MachineWindowCallCount() - start, rawCalls) << "row " << y;
+                ASSERT_EQ(GraphicsState.WindowPosition, rawPosition) << "row " << y;
+                ASSERT_EQ(std::vector<uint8_t>(got.begin() + WIDTH * 3, got.end()), std::vector<uint8_t>(16, 0xEE))
+                    << "written past the row, row " << y;
+                got.resize(WIDTH * 3);
+                for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want[i]) << "row " << y << ", byte " << i;
+            }
+        }
+    }
+}
+
+TEST(Row, GetRowRgbClipsAgainstTheScreenAndGivesNothingIn8Bits) {
+    EnterTestMode(32, 100, 8);
+    PaintDistinct(100, 8, 32);
+    std::vector<uint8_t> row(3 * 110, 0xEE);
+    GetRowRgb(3, -4, 105, row.data());
+    for (int i = 0; i < 12; ++i) ASSERT_EQ(row[i], 0xEE) << "byte " << i;
+    for (int x = 0; x < 100; ++x) ASSERT_EQ(std::vector<uint8_t>(row.begin() + 3 * (x + 4), row.begin() + 3 * (x + 5)),
+                                            RgbOf(VideoPixel(x, 3), 32)) << "pixel " << x;
+    for (size_t i = 3 * 104; i < row.size(); ++i) ASSERT_EQ(row[i], 0xEE) << "byte " << i;
+
+    std::vector<uint8_t> untouched(24, 0xEE);
+    GetRowRgb(-1, 0, 3, untouched.data());
+    GetRowRgb(8, 0, 3, untouched.data());
+    EnterTestMode(8, 100, 8);
+    PaintDistinct(100, 8, 8);
+    GetRowRgb(3, 0, 7, untouched.data());
+    EXPECT_EQ(untouched, std::vector<uint8_t>(24, 0xEE));
 }
 
 TEST(Row, PutRowTakesTheSourceFromTheSmallerX) {
