@@ -3,14 +3,15 @@
 //
 // 8-bit modes give an 8-bit file whose palette is read from the adapter's
 // colour table (DAC); every other mode a 24-bit file, the pixels converted
-// from the screen's format. Rows are read one at a time through the kernel
-// and written one write per row, bottom row first.
+// from the screen's format by the kernel as it reads them. Rows are read one
+// at a time through the kernel and written one write per row, bottom row
+// first.
 //
 //   offset 0     14          54           1,078 (8-bit) / 54
 //          [file][info 40  ][palette 1KB ][rows: bottom first, each padded to 4 bytes]
 //
-// Builds on: kernel.h (GetRow, screen size), svga.h (GetPixelFormatCode),
-// platform.h (the DAC ports, the DOS file handles), guest/layout.h (header words). State: none; the row buffers live for one call.
+// Builds on: kernel.h (GetRow, GetRowRgb, screen size), svga.h (GetPixelFormatCode),
+// platform.h (the DAC ports, the DOS file handles), guest/layout.h (header words). State: none; the row buffer lives for one call.
 #pragma once
 
 #include <cstdint>
