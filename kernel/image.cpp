@@ -153,12 +153,12 @@ void RgbFromPixels<24>(uint8_t* out, const uint8_t* in, int32_t count) {
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// Wider steps on processors with byte shuffles across a whole vector, each
-// loop taking the pixels from i on and returning where it stopped. Except
-// in the 64-pixel step, whose stores are whole, a vector's store reaches
-// past its pixels' bytes (the dropped fourth bytes' room), so those loops
-// stop while a vector's worth of pixels is still left: nothing is written
-// past the row's pixels.
+// Wider steps on processors with byte shuffles across a whole vector, the
+// narrower loops taking the pixels from i on and returning where they
+// stopped. Except in the 64-pixel step, whose stores are whole, a vector's
+// store reaches past its pixels' bytes (the dropped fourth bytes' room), so
+// those loops stop while a vector's worth of pixels is still left: nothing
+// is written past the row's pixels.
 
 using Bytes64 = uint8_t __attribute__((vector_size(64)));
 
