@@ -130,28 +130,6 @@ void ConvertNibblePixels(const uint8_t* table, uint8_t* destination, const uint8
 // it may read them where they lie in the window, and writes exactly 3 bytes
 // a pixel.
 
-template <int Bits>
-void RgbFromPixels(uint8_t* out, const uint8_t* in, int32_t count) {
-    static_assert(Bits == 15 || Bits == 16);
-    for (int32_t i = 0; i < count; ++i, in += 2, out += 3) {
-        const uint32_t p = FrameLoadPixel<Bits>(in);
-        if constexpr (Bits == 15) {
-            out[0] = static_cast<uint8_t>((p & 0x1F) * 8);
-            out[1] = static_cast<uint8_t>((p & 0x3E0) / 4);
-            out[2] = static_cast<uint8_t>((p & 0x7C00) / 128);
-        } else {
-            out[0] = static_cast<uint8_t>((p & 0x1F) * 8);
-            out[1] = static_cast<uint8_t>((p & 0x7E0) / 8);
-            out[2] = static_cast<uint8_t>((p & 0xF800) / 256);
-        }
-    }
-}
-
-template <>
-void RgbFromPixels<24>(uint8_t* out, const uint8_t* in, int32_t count) {
-    FrameCopyBytesFromEnd(out, in, static_cast<uint32_t>(count) * 3);
-}
-
 #if defined(__x86_64__) && defined(__GNUC__)
 // Wider steps on processors with byte shuffles across a whole vector, the
 // narrower loops taking the pixels from i on and returning where they
@@ -195,16 +173,45 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void RgbFrom32By64FromEnd
     }
 }
 
+// Sixteen 32-bit pixels as their 48 colour bytes, the 16 dropped bytes past them.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline Bytes64 CloseUpSixteen(
+    Bytes64 sixteen) {
+    return __builtin_shufflevector(sixteen, sixteen, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18, 20, 21, 22,
+                                   24, 25, 26, 28, 29, 30, 32, 33, 34, 36, 37, 38, 40, 41, 42, 44, 45, 46, 48, 49, 50,
+                                   52, 53, 54, 56, 57, 58, 60, 61, 62, 3, 7, 11, 15, 19, 23, 27, 31, 35, 39, 43, 47,
+                                   51, 55, 59, 63);
+}
+
 // Sixteen pixels a step, their 48 colour bytes in one shuffle and 16 past them.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int32_t RgbFrom32By16(uint8_t* out, const uint8_t* in,
                                                                             int32_t count, int32_t i) {
     for (; i + 22 <= count; i += 16) {
         Bytes64 sixteen;
         std::memcpy(&sixteen, in + 4 * i, sizeof sixteen);
-        const Bytes64 closed = __builtin_shufflevector(
-            sixteen, sixteen, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25, 26, 28, 29, 30,
-            32, 33, 34, 36, 37, 38, 40, 41, 42, 44, 45, 46, 48, 49, 50, 52, 53, 54, 56, 57, 58, 60, 61, 62, 3, 7, 11, 15,
-            19, 23, 27, 31, 35, 39, 43, 47, 51, 55, 59, 63);
+        const Bytes64 closed = CloseUpSixteen(sixteen);
+        std::memcpy(out + 3 * i, &closed, sizeof closed);
+    }
+    return i;
+}
+
+// Sixteen 15- or 16-bit pixels a step from the row's start, each widened
+// to a 32-bit pixel of its colour bytes, then closed up as those are.
+template <int Bits>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) int32_t RgbFromWordsBy16(uint8_t* out, const uint8_t* in,
+                                                                                int32_t count) {
+    using Words = uint16_t __attribute__((vector_size(32)));
+    using Pixels = uint32_t __attribute__((vector_size(64)));
+    int32_t i = 0;
+    for (; i + 22 <= count; i += 16) {
+        Words words;
+        std::memcpy(&words, in + 2 * i, sizeof words);
+        const Pixels p = __builtin_convertvector(words, Pixels);
+        // Each component shifted from its field to its byte, times 8 (times 4 for the 6-bit green).
+        const Pixels colours = Bits == 15 ? (p & 0x1F) << 3 | (p & 0x3E0) << 6 | (p & 0x7C00) << 9
+                                          : (p & 0x1F) << 3 | (p & 0x7E0) << 5 | (p & 0xF800) << 8;
+        Bytes64 sixteen;
+        std::memcpy(&sixteen, &colours, sizeof sixteen);
+        const Bytes64 closed = CloseUpSixteen(sixteen);
         std::memcpy(out + 3 * i, &closed, sizeof closed);
     }
     return i;
@@ -231,6 +238,35 @@ __attribute__((target("avx2"))) int32_t RgbFrom32By8(uint8_t* out, const uint8_t
 const bool wideShuffles = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 const bool widestShuffles = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
 #endif
+
+// Where the processor has them, the wide shuffles take the row up to its
+// last pixels, which go one by one.
+template <int Bits>
+void RgbFromPixels(uint8_t* out, const uint8_t* in, int32_t count) {
+    static_assert(Bits == 15 || Bits == 16);
+    int32_t i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (widestShuffles) i = RgbFromWordsBy16<Bits>(out, in, count);
+#endif
+    for (; i < count; ++i) {
+        const uint32_t p = FrameLoadPixel<Bits>(in + 2 * i);
+        uint8_t* colour = out + 3 * i;
+        if constexpr (Bits == 15) {
+            colour[0] = static_cast<uint8_t>((p & 0x1F) * 8);
+            colour[1] = static_cast<uint8_t>((p & 0x3E0) / 4);
+            colour[2] = static_cast<uint8_t>((p & 0x7C00) / 128);
+        } else {
+            colour[0] = static_cast<uint8_t>((p & 0x1F) * 8);
+            colour[1] = static_cast<uint8_t>((p & 0x7E0) / 8);
+            colour[2] = static_cast<uint8_t>((p & 0xF800) / 256);
+        }
+    }
+}
+
+template <>
+void RgbFromPixels<24>(uint8_t* out, const uint8_t* in, int32_t count) {
+    FrameCopyBytesFromEnd(out, in, static_cast<uint32_t>(count) * 3);
+}
 
 // Four pixels at a time, as two 8-byte words that each hold two pixels
 // closed up to six bytes; the second word is stored six bytes on, over the
