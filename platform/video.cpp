@@ -366,6 +366,66 @@ __attribute__((target("avx2"))) size_t UpdateRow32Wide(const uint8_t* src, uint3
     return i;
 }
 const bool wideVectors = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+// The 15-, 16- and 24-bit formats sixteen pixels a step, on processors
+// with 64-byte vectors and byte shuffles: each step's pixels converted
+// together, then compared and stored as the 32-bit ones are. Each load
+// takes exactly the step's bytes of the row.
+const bool widestVectors = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("avx512vbmi");
+
+using Lanes = uint32_t __attribute__((vector_size(64)));
+
+// Components widened to 8 bits by repeating their top bits, as the
+// one-pixel converters widen them.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline Lanes Widen5(Lanes c) { return c << 3 | c >> 2; }
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline Lanes Widen6(Lanes c) { return c << 2 | c >> 4; }
+
+template <int GreenBits>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i SixteenWords(const uint8_t* src, size_t i) {
+    using Words = uint16_t __attribute__((vector_size(32)));
+    Words words;
+    std::memcpy(&words, src + 2 * i, sizeof words);
+    const Lanes p = __builtin_convertvector(words, Lanes);
+    Lanes rgb = Widen5(p & 31);
+    if constexpr (GreenBits == 5)
+        rgb |= Widen5(p >> 10 & 31) << 16 | Widen5(p >> 5 & 31) << 8;
+    else
+        rgb |= Widen5(p >> 11) << 16 | Widen6(p >> 5 & 63) << 8;
+    return reinterpret_cast<const __m512i&>(rgb);
+}
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i Sixteen(Pixel15, const uint8_t* src, size_t i) { return SixteenWords<5>(src, i); }
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i Sixteen(Pixel16, const uint8_t* src, size_t i) { return SixteenWords<6>(src, i); }
+
+// The 48 bytes of sixteen 3-byte pixels spread to four bytes each, the
+// fourth zero.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i Sixteen(Pixel24, const uint8_t* src, size_t i) {
+    const __m512i bytes = _mm512_maskz_loadu_epi8((1ull << 48) - 1, src + 3 * i);
+    const __m512i spread = _mm512_set_epi8(0, 47, 46, 45, 0, 44, 43, 42, 0, 41, 40, 39, 0, 38, 37, 36, 0, 35, 34, 33, 0,
+                                           32, 31, 30, 0, 29, 28, 27, 0, 26, 25, 24, 0, 23, 22, 21, 0, 20, 19, 18, 0,
+                                           17, 16, 15, 0, 14, 13, 12, 0, 11, 10, 9, 0, 8, 7, 6, 0, 5, 4, 3, 0, 2, 1, 0);
+    return _mm512_maskz_permutexvar_epi8(0x7777777777777777ull, spread, bytes);
+}
+
+// From pixel 0 on, sixteen a step; returns where it stopped. With compare,
+// only steps that differ from dst are stored, and [first, last) widens to
+// the pixels that differ.
+template <typename Pixel>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t ConvertRowWidest(const uint8_t* src, uint32_t* dst, size_t count, Pixel pixel, bool compare,
+                                      size_t& first, size_t& last) {
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m512i pixels = Sixteen(pixel, src, i);
+        if (compare) {
+            const unsigned differ = _mm512_cmpneq_epu32_mask(pixels, _mm512_loadu_si512(dst + i));
+            if (differ == 0) continue;
+            if (first == count) first = i + static_cast<size_t>(__builtin_ctz(differ));
+            last = i + (31 - static_cast<size_t>(__builtin_clz(differ))) + 1;
+        }
+        _mm512_storeu_si512(dst + i, pixels);
+    }
+    return i;
+}
 #endif
 
 // Converts count pixels of a row into dst. With a span, only pixels that
@@ -395,6 +455,11 @@ void ConvertRow(const uint8_t* src, uint32_t* dst, size_t count, Pixel pixel, Co
             }
             _mm_storeu_si128(out, pixels);
         }
+#endif
+    } else if constexpr (!std::is_same_v<Pixel, Pixel8>) {
+        // (Looking up sixteen palette entries at once is slower than one by one.)
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (widestVectors) i = ConvertRowWidest(src, dst, count, pixel, changed != nullptr, first, last);
 #endif
     }
     for (; i < count; i++) {

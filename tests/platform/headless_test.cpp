@@ -390,6 +390,42 @@ TEST_F(DisplayUpdate, ThirtyTwoBitPixelsCompareWithoutTheirFourthByte) {
     EXPECT_EQ(Text(Update()), "63,0 1x1");
 }
 
+// The colour of a pixel's bytes, each component widened to 8 bits by
+// repeating its top bits, written out from the formats' bit fields.
+uint32_t ExpectedColour(int bits, const uint8_t* p) {
+    if (bits == 24) return p[0] | p[1] << 8 | static_cast<uint32_t>(p[2]) << 16;
+    const uint32_t word = p[0] | p[1] << 8;
+    const auto widen = [](uint32_t value, int width) { return value << (8 - width) | value >> (2 * width - 8); };
+    const int greenBits = bits == 15 ? 5 : 6;
+    const uint32_t blue = word & 31, green = (word >> 5) & ((1u << greenBits) - 1), red = (word >> (5 + greenBits)) & 31;
+    return widen(red, 5) << 16 | widen(green, greenBits) << 8 | widen(blue, 5);
+}
+
+// Rows 37 pixels wide: two steps of sixteen and five more, every byte
+// different, in each format whose rows convert many pixels at a time.
+TEST_F(DisplayUpdate, FifteenSixteenAndTwentyFourBitRowsConvertAndCompareWhole) {
+    for (int bits : {15, 16, 24}) {
+        SCOPED_TRACE(std::to_string(bits) + " bits");
+        config.modes = {MachineMakeMode(0x120, 37, 3, static_cast<uint8_t>(bits))};
+        Reset();
+        VbeSetMode(0x120);
+        const int bytes = bits == 24 ? 3 : 2;
+        uint8_t* window = VideoWindow();
+        for (int i = 0; i < 37 * 3 * bytes; ++i) window[i] = static_cast<uint8_t>(i * 151 + 7);
+        EXPECT_EQ(Text(Update(true)), "0,0 37x3");
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 37; ++x)
+                ASSERT_EQ(picture[37 * y + x], ExpectedColour(bits, window + (37 * y + x) * bytes)) << x << "," << y;
+        EXPECT_EQ(Text(Update()), "0,0 0x0");
+        window[5 * bytes] ^= 0x08;                  // pixel 5 of row 0, in the first step
+        window[(37 + 20) * bytes] ^= 0x08;          // pixel 20 of row 1, in the second
+        window[(2 * 37 + 36) * bytes] ^= 0x08;      // the last pixel of row 2, past the steps
+        EXPECT_EQ(Text(Update()), "5,0 32x3");
+        window[(37 + 31) * bytes] ^= 0x08;          // the last pixel of a step
+        EXPECT_EQ(Text(Update()), "31,1 1x1");
+    }
+}
+
 TEST_F(HeadlessTest, ScreenshotStepWritesThePageAsPpm) {
     std::string path = ::testing::TempDir() + "headless_shot.ppm";
     std::remove(path.c_str());
