@@ -394,12 +394,17 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i SixteenWor
         rgb |= Widen5(p >> 11) << 16 | Widen6(p >> 5 & 63) << 8;
     return reinterpret_cast<const __m512i&>(rgb);
 }
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i Sixteen(Pixel15, const uint8_t* src, size_t i) { return SixteenWords<5>(src, i); }
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i Sixteen(Pixel16, const uint8_t* src, size_t i) { return SixteenWords<6>(src, i); }
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i Sixteen(Pixel15, const uint8_t* src, size_t i) {
+    return SixteenWords<5>(src, i);
+}
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i Sixteen(Pixel16, const uint8_t* src, size_t i) {
+    return SixteenWords<6>(src, i);
+}
 
 // The 48 bytes of sixteen 3-byte pixels spread to four bytes each, the
 // fourth zero.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i Sixteen(Pixel24, const uint8_t* src, size_t i) {
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i Sixteen(Pixel24, const uint8_t* src,
+                                                                                size_t i) {
     const __m512i bytes = _mm512_maskz_loadu_epi8((1ull << 48) - 1, src + 3 * i);
     const __m512i spread = _mm512_set_epi8(0, 47, 46, 45, 0, 44, 43, 42, 0, 41, 40, 39, 0, 38, 37, 36, 0, 35, 34, 33, 0,
                                            32, 31, 30, 0, 29, 28, 27, 0, 26, 25, 24, 0, 23, 22, 21, 0, 20, 19, 18, 0,
@@ -411,8 +416,9 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i Sixteen(Pi
 // only steps that differ from dst are stored, and [first, last) widens to
 // the pixels that differ.
 template <typename Pixel>
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t ConvertRowWidest(const uint8_t* src, uint32_t* dst, size_t count, Pixel pixel, bool compare,
-                                      size_t& first, size_t& last) {
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t ConvertRowWidest(const uint8_t* src, uint32_t* dst,
+                                                                         size_t count, Pixel pixel, bool compare,
+                                                                         size_t& first, size_t& last) {
     size_t i = 0;
     for (; i + 16 <= count; i += 16) {
         const __m512i pixels = Sixteen(pixel, src, i);

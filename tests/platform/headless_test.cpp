@@ -397,7 +397,8 @@ uint32_t ExpectedColour(int bits, const uint8_t* p) {
     const uint32_t word = p[0] | p[1] << 8;
     const auto widen = [](uint32_t value, int width) { return value << (8 - width) | value >> (2 * width - 8); };
     const int greenBits = bits == 15 ? 5 : 6;
-    const uint32_t blue = word & 31, green = (word >> 5) & ((1u << greenBits) - 1), red = (word >> (5 + greenBits)) & 31;
+    const uint32_t blue = word & 31, green = (word >> 5) & ((1u << greenBits) - 1);
+    const uint32_t red = (word >> (5 + greenBits)) & 31;
     return widen(red, 5) << 16 | widen(green, greenBits) << 8 | widen(blue, 5);
 }
 
