@@ -300,6 +300,7 @@ namespace {
 // digital-to-analogue stage does.
 struct Pixel8 {
     const uint32_t* palette;
+    const uint8_t (*planes)[256];  // the palette's blue, green and red bytes, each a table of its own
     uint32_t operator()(const uint8_t* src, size_t i) const { return palette[src[i]]; }
 };
 
@@ -367,10 +368,10 @@ __attribute__((target("avx2"))) size_t UpdateRow32Wide(const uint8_t* src, uint3
 }
 const bool wideVectors = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
-// The 15-, 16- and 24-bit formats sixteen pixels a step, on processors
-// with 64-byte vectors and byte shuffles: each step's pixels converted
-// together, then compared and stored as the 32-bit ones are. Each load
-// takes exactly the step's bytes of the row.
+// The other formats many pixels a step, on processors with 64-byte vectors
+// and byte shuffles: each step's pixels converted together, then compared
+// and stored sixteen at a time as the 32-bit ones are. Each load takes
+// exactly the step's bytes of the row.
 const bool widestVectors = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                            __builtin_cpu_supports("avx512vbmi");
 
@@ -412,23 +413,83 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i Sixteen(Pi
     return _mm512_maskz_permutexvar_epi8(0x7777777777777777ull, spread, bytes);
 }
 
-// From pixel 0 on, sixteen a step; returns where it stopped. With compare,
-// only steps that differ from dst are stored, and [first, last) widens to
-// the pixels that differ.
+// Sixteen converted pixels into dst from pixel i on. With compare, only
+// when they differ from what dst holds, and [first, last) widens to the
+// pixels that differ (first == count: none yet).
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline void StoreSixteen(uint32_t* dst, size_t i,
+                                                                                __m512i pixels, bool compare,
+                                                                                size_t count, size_t& first,
+                                                                                size_t& last) {
+    if (compare) {
+        const unsigned differ = _mm512_cmpneq_epu32_mask(pixels, _mm512_loadu_si512(dst + i));
+        if (differ == 0) return;
+        if (first == count) first = i + static_cast<size_t>(__builtin_ctz(differ));
+        last = i + (31 - static_cast<size_t>(__builtin_clz(differ))) + 1;
+    }
+    _mm512_storeu_si512(dst + i, pixels);
+}
+
+// From pixel 0 on, sixteen a step; returns where it stopped.
 template <typename Pixel>
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t ConvertRowWidest(const uint8_t* src, uint32_t* dst,
                                                                          size_t count, Pixel pixel, bool compare,
                                                                          size_t& first, size_t& last) {
     size_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        const __m512i pixels = Sixteen(pixel, src, i);
-        if (compare) {
-            const unsigned differ = _mm512_cmpneq_epu32_mask(pixels, _mm512_loadu_si512(dst + i));
-            if (differ == 0) continue;
-            if (first == count) first = i + static_cast<size_t>(__builtin_ctz(differ));
-            last = i + (31 - static_cast<size_t>(__builtin_clz(differ))) + 1;
+    for (; i + 16 <= count; i += 16) StoreSixteen(dst, i, Sixteen(pixel, src, i), compare, count, first, last);
+    return i;
+}
+
+// Where each sixteen pixels' colour bytes go in their words: byte 4j of
+// word j from the blue of pixel j, byte 4j + 1 from its green (the second
+// table of a two-table shuffle), byte 4j + 2 from its red. Each sixteen
+// pixels on are 16 bytes on.
+struct WordSpread {
+    alignas(64) uint8_t blueGreen[64];
+    alignas(64) uint8_t red[64];
+};
+constexpr WordSpread MakeWordSpread() {
+    WordSpread spread{};
+    for (int j = 0; j < 16; j++) {
+        spread.blueGreen[4 * j] = static_cast<uint8_t>(j);
+        spread.blueGreen[4 * j + 1] = static_cast<uint8_t>(64 + j);
+        spread.red[4 * j + 2] = static_cast<uint8_t>(j);
+    }
+    return spread;
+}
+constexpr WordSpread WORD_SPREAD = MakeWordSpread();
+
+// 8-bit rows 64 pixels a step: each colour byte of the 64 looked up in its
+// own 256-byte plane of the palette (two two-table byte shuffles, the
+// index's top bit choosing between them), then each sixteen pixels' blue
+// and green bytes shuffled into their words, and the red ones after them.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t ConvertIndexedRowWidest(const uint8_t* src,
+                                                                                uint32_t* dst, size_t count,
+                                                                                Pixel8 pixel, bool compare,
+                                                                                size_t& first, size_t& last) {
+    __m512i planes[3][4];
+    for (int c = 0; c < 3; c++)
+        for (int q = 0; q < 4; q++) planes[c][q] = _mm512_loadu_si512(pixel.planes[c] + 64 * q);
+    const __m512i blueGreenFrom = _mm512_load_si512(WORD_SPREAD.blueGreen);
+    const __m512i redFrom = _mm512_load_si512(WORD_SPREAD.red);
+    constexpr __mmask64 BLUE_GREEN = 0x3333333333333333ull, RED = 0x4444444444444444ull;
+    size_t i = 0;
+    for (; i + 64 <= count; i += 64) {
+        const __m512i indices = _mm512_loadu_si512(src + i);
+        const __mmask64 upper = _mm512_movepi8_mask(indices);
+        __m512i colour[3];
+        for (int c = 0; c < 3; c++) {
+            const __m512i low = _mm512_permutex2var_epi8(planes[c][0], indices, planes[c][1]);
+            const __m512i high = _mm512_permutex2var_epi8(planes[c][2], indices, planes[c][3]);
+            colour[c] = _mm512_mask_blend_epi8(upper, low, high);
         }
-        _mm512_storeu_si512(dst + i, pixels);
+        for (int q = 0; q < 4; q++) {
+            const __m512i on = _mm512_set1_epi8(static_cast<char>(16 * q));
+            const __m512i words =
+                _mm512_maskz_permutex2var_epi8(BLUE_GREEN, colour[0], _mm512_add_epi8(blueGreenFrom, on), colour[1]);
+            StoreSixteen(dst, i + 16 * q,
+                         _mm512_mask_permutexvar_epi8(words, RED, _mm512_add_epi8(redFrom, on), colour[2]), compare,
+                         count, first, last);
+        }
     }
     return i;
 }
@@ -462,10 +523,14 @@ void ConvertRow(const uint8_t* src, uint32_t* dst, size_t count, Pixel pixel, Co
             _mm_storeu_si128(out, pixels);
         }
 #endif
-    } else if constexpr (!std::is_same_v<Pixel, Pixel8>) {
-        // (Looking up sixteen palette entries at once is slower than one by one.)
+    } else {
 #if defined(__x86_64__) && defined(__GNUC__)
-        if (widestVectors) i = ConvertRowWidest(src, dst, count, pixel, changed != nullptr, first, last);
+        if (widestVectors) {
+            if constexpr (std::is_same_v<Pixel, Pixel8>)
+                i = ConvertIndexedRowWidest(src, dst, count, pixel, changed != nullptr, first, last);
+            else
+                i = ConvertRowWidest(src, dst, count, pixel, changed != nullptr, first, last);
+        }
 #endif
     }
     for (; i < count; i++) {
@@ -509,6 +574,7 @@ template <typename Row>
 void ForEachShownRow(Row&& row) {
     const MachineMode& mode = adapter.mode;
     uint32_t palette[256];
+    uint8_t planes[3][256];
     auto rows = [&](auto pixel) {
         uint32_t bytesPerPixel = BytesPerPixel(mode.bitsPerPixel);
         uint64_t rowOffset = ShownOffset();
@@ -527,8 +593,9 @@ void ForEachShownRow(Row&& row) {
             for (int i = 0; i < 256; i++) {
                 uint32_t r = dac[i][0], g = dac[i][1], b = dac[i][2];
                 palette[i] = ((r << 2 | r >> 4) << 16) | ((g << 2 | g >> 4) << 8) | (b << 2 | b >> 4);
+                for (int c = 0; c < 3; c++) planes[c][i] = static_cast<uint8_t>(palette[i] >> (8 * c));
             }
-            rows(Pixel8{palette});
+            rows(Pixel8{palette, planes});
             break;
         }
         case 15: rows(Pixel15{}); break;

@@ -391,39 +391,56 @@ TEST_F(DisplayUpdate, ThirtyTwoBitPixelsCompareWithoutTheirFourthByte) {
 }
 
 // The colour of a pixel's bytes, each component widened to 8 bits by
-// repeating its top bits, written out from the formats' bit fields.
-uint32_t ExpectedColour(int bits, const uint8_t* p) {
+// repeating its top bits, written out from the formats' bit fields (and
+// for 8 bits from the colour table's 6-bit entries).
+uint32_t ExpectedColour(int bits, const uint8_t* p, const uint8_t (*dac)[3]) {
+    const auto widen = [](uint32_t value, int width) { return value << (8 - width) | value >> (2 * width - 8); };
+    if (bits == 8) return widen(dac[p[0]][0], 6) << 16 | widen(dac[p[0]][1], 6) << 8 | widen(dac[p[0]][2], 6);
     if (bits == 24) return p[0] | p[1] << 8 | static_cast<uint32_t>(p[2]) << 16;
     const uint32_t word = p[0] | p[1] << 8;
-    const auto widen = [](uint32_t value, int width) { return value << (8 - width) | value >> (2 * width - 8); };
     const int greenBits = bits == 15 ? 5 : 6;
     const uint32_t blue = word & 31, green = (word >> 5) & ((1u << greenBits) - 1);
     const uint32_t red = (word >> (5 + greenBits)) & 31;
     return widen(red, 5) << 16 | widen(green, greenBits) << 8 | widen(blue, 5);
 }
 
-// Rows 37 pixels wide: two steps of sixteen and five more, every byte
-// different, in each format whose rows convert many pixels at a time.
-TEST_F(DisplayUpdate, FifteenSixteenAndTwentyFourBitRowsConvertAndCompareWhole) {
-    for (int bits : {15, 16, 24}) {
+// Rows of two steps and five pixels more (8-bit rows go 64 pixels a step,
+// the others 16), every byte different, in each format whose rows convert
+// many pixels at a time; in 8 bits every colour table entry different too.
+TEST_F(DisplayUpdate, EveryFormatBelowThirtyTwoBitsConvertsAndComparesWholeSteps) {
+    for (int bits : {8, 15, 16, 24}) {
         SCOPED_TRACE(std::to_string(bits) + " bits");
-        config.modes = {MachineMakeMode(0x120, 37, 3, static_cast<uint8_t>(bits))};
+        const int step = bits == 8 ? 64 : 16, width = 2 * step + 5;
+        config.modes = {MachineMakeMode(0x120, static_cast<uint16_t>(width), 3, static_cast<uint8_t>(bits))};
         Reset();
         VbeSetMode(0x120);
-        const int bytes = bits == 24 ? 3 : 2;
+        uint8_t dac[256][3];
+        PortOut(PORT_DAC_WRITE_INDEX, 0);
+        for (int i = 0; i < 256; ++i) {
+            // Red and green together tell the index: no two entries alike.
+            const uint8_t entry[3] = {static_cast<uint8_t>(i & 63), static_cast<uint8_t>(i >> 2),
+                                      static_cast<uint8_t>((i * 37 + 5) & 63)};
+            for (int c = 0; c < 3; ++c) {
+                dac[i][c] = entry[c];
+                PortOut(PORT_DAC_DATA, dac[i][c]);
+            }
+        }
+        const int bytes = bits == 8 ? 1 : bits == 24 ? 3 : 2;
         uint8_t* window = VideoWindow();
-        for (int i = 0; i < 37 * 3 * bytes; ++i) window[i] = static_cast<uint8_t>(i * 151 + 7);
-        EXPECT_EQ(Text(Update(true)), "0,0 37x3");
+        for (int i = 0; i < width * 3 * bytes; ++i) window[i] = static_cast<uint8_t>(i * 151 + 7);
+        const std::string whole = "0,0 " + std::to_string(width) + "x3";
+        EXPECT_EQ(Text(Update(true)), whole);
         for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 37; ++x)
-                ASSERT_EQ(picture[37 * y + x], ExpectedColour(bits, window + (37 * y + x) * bytes)) << x << "," << y;
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(picture[width * y + x], ExpectedColour(bits, window + (width * y + x) * bytes, dac))
+                    << x << "," << y;
         EXPECT_EQ(Text(Update()), "0,0 0x0");
-        window[5 * bytes] ^= 0x08;                  // pixel 5 of row 0, in the first step
-        window[(37 + 20) * bytes] ^= 0x08;          // pixel 20 of row 1, in the second
-        window[(2 * 37 + 36) * bytes] ^= 0x08;      // the last pixel of row 2, past the steps
-        EXPECT_EQ(Text(Update()), "5,0 32x3");
-        window[(37 + 31) * bytes] ^= 0x08;          // the last pixel of a step
-        EXPECT_EQ(Text(Update()), "31,1 1x1");
+        window[5 * bytes] ^= 0x08;                          // pixel 5 of row 0, in the first step
+        window[(width + step + 4) * bytes] ^= 0x08;         // row 1, in the second step
+        window[(3 * width - 1) * bytes] ^= 0x08;            // the last pixel of row 2, past the steps
+        EXPECT_EQ(Text(Update()), "5,0 " + std::to_string(width - 5) + "x3");
+        window[(width + 2 * step - 1) * bytes] ^= 0x08;     // the last pixel of a step
+        EXPECT_EQ(Text(Update()), std::to_string(2 * step - 1) + ",1 1x1");
     }
 }
 
