@@ -102,7 +102,7 @@ bool ClipAddressesStep() {
 // left, or from the right inside one window. False when it cannot.
 bool PaintLineSpan(const SpanPaint& paint, FrameCursor& cursor, int32_t y, int32_t x1, int32_t x2) {
     FrameClip clip;
-    if (!FrameClipRect({std::min(x1, x2), y, std::max(x1, x2), y}, FrameClipArea(), clip)) return true;
+    if (!FrameClipRow(y, x1, x2, FrameClipArea(), clip)) return true;
     const uint32_t address =
         FrameAddress(paint.layout, static_cast<int16_t>(clip.rect.left), static_cast<int16_t>(y));
     const uint32_t bytes = static_cast<uint32_t>(clip.Width()) * paint.layout.bytes;

@@ -114,6 +114,11 @@ inline bool FrameClipRect(const FrameRect& rect, const FrameRect& area, FrameCli
     return clip.rect.left <= clip.rect.right && clip.rect.top <= clip.rect.bottom;
 }
 
+// Pixels x1 ... x2 of row y in either order, from the smaller x.
+inline bool FrameClipRow(int32_t y, int32_t x1, int32_t x2, const FrameRect& area, FrameClip& clip) {
+    return FrameClipRect({std::min(x1, x2), y, std::max(x1, x2), y}, area, clip);
+}
+
 uint32_t FramePack15(uint32_t colour);
 uint32_t FramePack16(uint32_t colour);
 ColourValue FrameUnpack15(uint32_t pixel);

@@ -207,8 +207,11 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int32_t RgbFromWordsBy16(
         std::memcpy(&words, in + 2 * i, sizeof words);
         const Pixels p = __builtin_convertvector(words, Pixels);
         // Each component shifted from its field to its byte, times 8 (times 4 for the 6-bit green).
-        const Pixels colours = Bits == 15 ? (p & 0x1F) << 3 | (p & 0x3E0) << 6 | (p & 0x7C00) << 9
-                                          : (p & 0x1F) << 3 | (p & 0x7E0) << 5 | (p & 0xF800) << 8;
+        Pixels colours = (p & 0x1F) << 3;
+        if constexpr (Bits == 15)
+            colours |= (p & 0x3E0) << 6 | (p & 0x7C00) << 9;
+        else
+            colours |= (p & 0x7E0) << 5 | (p & 0xF800) << 8;
         Bytes64 sixteen;
         std::memcpy(&sixteen, &colours, sizeof sixteen);
         const Bytes64 closed = CloseUpSixteen(sixteen);
@@ -378,8 +381,7 @@ void PutImage(int16_t x, int16_t y, const std::vector<uint8_t>& buffer) {
 void GetRow(int16_t y, int16_t x1, int16_t x2, uint8_t* destination) {
     const FrameLayout layout = FrameCurrentLayout();
     FrameClip clip;
-    if (layout.bits == 0 || !FrameClipRect({std::min(x1, x2), y, std::max(x1, x2), y}, FrameScreenArea(), clip))
-        return;
+    if (layout.bits == 0 || !FrameClipRow(y, x1, x2, FrameScreenArea(), clip)) return;
     FrameCursor cursor;
     FrameCopyOut<FrameCopyBytesFromEnd>(cursor, FrameAddress(layout, static_cast<int16_t>(clip.rect.left), y),
                                         layout.bytes, clip.Width(),
@@ -389,8 +391,7 @@ void GetRow(int16_t y, int16_t x1, int16_t x2, uint8_t* destination) {
 void GetRowRgb(int16_t y, int16_t x1, int16_t x2, uint8_t* destination) {
     const FrameLayout layout = FrameCurrentLayout();
     FrameClip clip;
-    if (layout.bits <= 8 || !FrameClipRect({std::min(x1, x2), y, std::max(x1, x2), y}, FrameScreenArea(), clip))
-        return;
+    if (layout.bits <= 8 || !FrameClipRow(y, x1, x2, FrameScreenArea(), clip)) return;
     uint8_t* out = destination + static_cast<uint32_t>(clip.skipColumns) * 3;
     FrameDispatch(layout.bits, [&](auto format) {
         constexpr int bits = decltype(format)::bits;
@@ -411,8 +412,7 @@ void GetRowRgb(int16_t y, int16_t x1, int16_t x2, uint8_t* destination) {
 void PutRow(int16_t y, int16_t x1, int16_t x2, const uint8_t* source) {
     const FrameLayout layout = FrameCurrentLayout();
     FrameClip clip;
-    if (layout.bits == 0 || !FrameClipRect({std::min(x1, x2), y, std::max(x1, x2), y}, FrameClipArea(), clip))
-        return;
+    if (layout.bits == 0 || !FrameClipRow(y, x1, x2, FrameClipArea(), clip)) return;
     FrameCursor cursor;
     PutPixelsFrom(PreparePixelSource(layout, WriteRow::Row, true), cursor,
                   FrameAddress(layout, static_cast<int16_t>(clip.rect.left), y), clip.Width(),

@@ -435,11 +435,11 @@ TEST_F(DisplayUpdate, EveryFormatBelowThirtyTwoBitsConvertsAndComparesWholeSteps
                 ASSERT_EQ(picture[width * y + x], ExpectedColour(bits, window + (width * y + x) * bytes, dac))
                     << x << "," << y;
         EXPECT_EQ(Text(Update()), "0,0 0x0");
-        window[5 * bytes] ^= 0x08;                          // pixel 5 of row 0, in the first step
-        window[(width + step + 4) * bytes] ^= 0x08;         // row 1, in the second step
-        window[(3 * width - 1) * bytes] ^= 0x08;            // the last pixel of row 2, past the steps
+        window[5 * bytes] ^= 0x08;                   // pixel 5 of row 0, in the first step
+        window[(width + step + 4) * bytes] ^= 0x08;  // row 1, in the second step
+        window[(3 * width - 1) * bytes] ^= 0x08;     // the last pixel of row 2, past the steps
         EXPECT_EQ(Text(Update()), "5,0 " + std::to_string(width - 5) + "x3");
-        window[(width + 2 * step - 1) * bytes] ^= 0x08;     // the last pixel of a step
+        window[(width + 2 * step - 1) * bytes] ^= 0x08;  // the last pixel of a step
         EXPECT_EQ(Text(Update()), std::to_string(2 * step - 1) + ",1 1x1");
     }
 }
