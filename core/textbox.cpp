@@ -88,16 +88,21 @@ void DispatchTextBox(const DispatchEntry& entry, const std::string& keyText) {
         changed = true;
     }
 
-    // The bars act on every pass the button is held, so an arrow held down scrolls by one a pass.
+    // The bars act on every pass the button is held, so an arrow held down
+    // scrolls by one a pass. On a box less than three bar widths high (or
+    // wide) the two arrows overlap: a press there is on both, and their
+    // steps cancel.
     if (GetProp(t, PR_EVLHELD) != 0) {
         if (vb == 1 && rx > w - TEXT_BAR) {
             if (TEXT_BAR < ry && ry < h - 2 * TEXT_BAR) {
                 c.sr = TrackScroll(ry, LineStoreCount(store), h - TEXT_TRACK_MARGIN, rows, c.sr);
                 changed = true;
-            } else if (ry < TEXT_BAR) {
+            }
+            if (ry < TEXT_BAR) {
                 c.sr--;
                 changed = true;
-            } else if (h - 2 * TEXT_BAR < ry && ry < h - TEXT_BAR) {
+            }
+            if (h - 2 * TEXT_BAR < ry && ry < h - TEXT_BAR) {
                 c.sr++;
                 changed = true;
             }
@@ -106,10 +111,12 @@ void DispatchTextBox(const DispatchEntry& entry, const std::string& keyText) {
             if (TEXT_BAR < rx && rx < w - 2 * TEXT_BAR) {
                 c.sc = TrackScroll(rx, width, w - TEXT_TRACK_MARGIN, cols, c.sc);
                 changed = true;
-            } else if (rx < TEXT_BAR) {
+            }
+            if (rx < TEXT_BAR) {
                 c.sc--;
                 changed = true;
-            } else if (w - 2 * TEXT_BAR < rx && rx < w - TEXT_BAR) {
+            }
+            if (w - 2 * TEXT_BAR < rx && rx < w - TEXT_BAR) {
                 c.sc++;
                 changed = true;
             }

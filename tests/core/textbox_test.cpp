@@ -260,6 +260,33 @@ TEST_F(TextBoxTest, ABoxWhoseBarHasNoTrackLengthIgnoresPressesOnIt) {
     EXPECT_EQ(Row(), 1);
 }
 
+TEST_F(TextBoxTest, OnABoxUnderThreeBarsHighOrWideAPressWhereTheArrowsOverlapIsOnBoth) {
+    SetLine(kTextBox, 1, "abcdefgh");
+    struct Case {
+        const char* what;
+        int16_t bars, width, height;
+        int cr, cc, sr, sc;  // the view scrolled one way, the cursor in it
+        int rx, ry;
+    } cases[] = {
+        // One row in view; up arrow ry < 10, down arrow 5 < ry < 15.
+        {"vertical bar, 25 high", 1, 200, 25, 6, 1, 5, 0, 195, 7},
+        // Two columns in view; left arrow rx < 10, right arrow 5 < rx < 15.
+        {"horizontal bar, 25 wide", 2, 25, 200, 1, 6, 0, 5, 7, 195},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetProp(kTextBox, PR_SCROLLBARS, c.bars);
+        SetProp(kTextBox, PR_WIDTH, c.width);
+        SetProp(kTextBox, PR_HEIGHT, c.height);
+        Place(c.cr, c.cc, c.sr, c.sc);
+        Hold(c.rx, c.ry);
+        EXPECT_EQ(ScrollRow(), c.sr);
+        EXPECT_EQ(ScrollCol(), c.sc);
+        EXPECT_EQ(Row(), c.cr);
+        EXPECT_EQ(Col(), c.cc);
+    }
+}
+
 TEST_F(TextBoxTest, ABoxWithoutAStoreIsLeftAsItStands) {
     SetProp(kTextBox, PR_LINESTORE, 0);
     Place(3, 4);
