@@ -83,7 +83,10 @@ void DispatchForm(const DispatchEntry& entry) {
         if (newWidth < FORM_MIN_WIDTH) newWidth = FORM_MIN_WIDTH;
         SetProp(f, PR_WIDTH, static_cast<int16_t>(newWidth));
         SetProp(f, PR_HEIGHT, static_cast<int16_t>(newHeight));
-        if (dx != 0 || dy != 0) {
+        // A form made smaller than the least size grows to it even on a
+        // click without a drag; the screen and the application must learn
+        // of that as of any resize, or hit testing finds a form not drawn.
+        if (dx != 0 || dy != 0 || newWidth != w || newHeight != h) {
             SetProp(f, PR_EVRESIZED, -1);
             MarkForRepaint(DESKTOP);
         }
@@ -91,7 +94,10 @@ void DispatchForm(const DispatchEntry& entry) {
 
     if (GetProp(f, PR_EVLCLICK) == 0) return;
     if (!HasStyle(style, FS_NOCLOSE) && InButton(rx, ry, w - t + 2, w - 2)) SetProp(f, PR_EVCLOSE, -1);
-    if (!HasStyle(style, FS_NOMAXIMIZE) && InButton(rx, ry, w - 2 * t + 2, w - t - 2)) {
+    // A minimized form shows its restore button whatever its style, and the
+    // button is its only way back to its rectangle, so there it always acts.
+    const bool restoreAlways = state == WS_MINIMIZED;
+    if ((restoreAlways || !HasStyle(style, FS_NOMAXIMIZE)) && InButton(rx, ry, w - 2 * t + 2, w - t - 2)) {
         if (state == WS_NORMAL) {
             SetFormState(f, WS_MAXIMIZED);
             SetProp(f, PR_EVMAXIMIZE, -1);

@@ -172,6 +172,35 @@ TEST_F(WindowTest, ResizeResultsAreClampedToAHundredByTheTitleAndTen) {
     }
 }
 
+// A press and release on the grip without moving: a form of at least the
+// least size is written back as it was, one made smaller grows to it.
+TEST_F(WindowTest, AClickOnTheGripResizesOnlyAFormSmallerThanTheLeastSize) {
+    struct Case {
+        const char* what;
+        int16_t width, height;
+        Rect after;
+        bool resized;
+    };
+    const Case cases[] = {
+        {"the text form as it stands", 210, 225, {30, 30, 210, 225}, false},
+        {"just the least size", 100, T + 10, {30, 30, 100, T + 10}, false},
+        {"narrower and lower than the least size", 80, T + 5, {30, 30, 100, T + 10}, true},
+        {"only narrower", 60, 225, {30, 30, 100, 225}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build(2);
+        Activate(kTextForm);
+        SetProp(kTextForm, PR_WIDTH, c.width);
+        SetProp(kTextForm, PR_HEIGHT, c.height);
+        Pass(kTextForm, {PR_EVLDOWN}, c.width - 5, c.height - 5);
+        ASSERT_EQ(ResizeTracker.calls, 1);
+        EXPECT_EQ(RectOf(kTextForm), c.after);
+        EXPECT_EQ(FormEvents(kTextForm), c.resized ? std::vector<int16_t>{PR_EVRESIZED} : std::vector<int16_t>{});
+        EXPECT_EQ(EverythingMarked(), c.resized);
+    }
+}
+
 TEST_F(WindowTest, NothingTracksOutOfTheNormalStateOnTheDesktopOrAgainstTheStyle) {
     struct Case {
         const char* what;
@@ -303,6 +332,24 @@ TEST_F(WindowTest, MinimizingTheOptionFormPutsItsBarInTheFourthSlotAndRestoringB
     EXPECT_EQ(FormEvents(kOptionForm), std::vector<int16_t>{PR_EVRESTORE});
     EXPECT_EQ(RectOf(kOptionForm), (Rect{70, 70, 210, 225}));
     EXPECT_EQ(GetProp(kOptionForm, PR_WINSTATE), WS_NORMAL);
+    EXPECT_TRUE(EverythingMarked());
+}
+
+// Without a maximize button a form still minimizes, and its bar still shows
+// the restore button: that button brings it back, as on any other form.
+TEST_F(WindowTest, AFormWithoutAMaximizeButtonIsRestoredFromItsBar) {
+    SetProp(kCheckForm, PR_STYLE, FS_NOMAXIMIZE);
+    Activate(kCheckForm);
+    Click(kCheckForm, 210 - 30, 10);  // where the maximize button would be
+    EXPECT_EQ(GetProp(kCheckForm, PR_WINSTATE), WS_NORMAL);
+    EXPECT_TRUE(FormEvents(kCheckForm).empty());
+    Click(kCheckForm, 210 - 50, 10);
+    ASSERT_EQ(GetProp(kCheckForm, PR_WINSTATE), WS_MINIMIZED);
+    MarkAllPainted();
+    Click(kCheckForm, 100 - 30, 10);
+    EXPECT_EQ(FormEvents(kCheckForm), std::vector<int16_t>{PR_EVRESTORE});
+    EXPECT_EQ(GetProp(kCheckForm, PR_WINSTATE), WS_NORMAL);
+    EXPECT_EQ(RectOf(kCheckForm), (Rect{50, 50, 210, 225}));
     EXPECT_TRUE(EverythingMarked());
 }
 
