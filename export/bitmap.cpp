@@ -81,7 +81,10 @@ uint32_t BitmapRowBytes(int32_t width, int32_t bytesPerPixel) {
 }
 
 uint8_t BitmapDacComponent(uint8_t v) {
-    // v x 4.05f is exact in double precision, so "halves up" sees the true product.
+    // A colour register holds six bits, as the DAC ports give them; anything
+    // above would scale past a byte. v x 4.05f is exact in double precision,
+    // so "halves up" sees the true product.
+    v &= 0x3F;
     return static_cast<uint8_t>(std::floor(static_cast<double>(v) * static_cast<double>(BMP_DAC_FACTOR) + 0.5));
 }
 

@@ -27,6 +27,7 @@ uint32_t BitmapRowBytes(int32_t width, int32_t bytesPerPixel);
 
 // The palette entry component a 6-bit DAC value v becomes: v x 4.05 (the
 // single-precision value) to the nearest integer, halves up; 63 gives 255.
+// Only the six bits a colour register holds count.
 uint8_t BitmapDacComponent(uint8_t v);
 
 // Writes the screen to the file called name. An empty name writes nothing. A

@@ -239,7 +239,8 @@ __attribute__((target("avx2"))) int32_t RgbFrom32By8(uint8_t* out, const uint8_t
 }
 
 const bool wideShuffles = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-const bool widestShuffles = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
+const bool widestShuffles = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vbmi") &&
+                            __builtin_cpu_supports("avx512bw");
 #endif
 
 // Where the processor has them, the wide shuffles take the row up to its

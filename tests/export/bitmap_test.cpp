@@ -288,7 +288,9 @@ TEST_F(BitmapTest, NamedPixelsConvertAsTheTableSays) {
 }
 
 TEST(BitmapPalette, DacValuesScaleByTheSinglePrecisionFactorWithHalvesUp) {
-    const int cases[][2] = {{0, 0}, {1, 4}, {10, 41}, {30, 122}, {32, 130}, {50, 203}, {62, 251}, {63, 255}};
+    const int cases[][2] = {{0, 0}, {1, 4}, {10, 41}, {30, 122}, {32, 130}, {50, 203}, {62, 251}, {63, 255},
+                            // above six bits, only those count
+                            {64, 0}, {65, 4}, {127, 255}, {255, 255}};
     for (const auto& c : cases) EXPECT_EQ(BitmapDacComponent(static_cast<uint8_t>(c[0])), c[1]) << "value " << c[0];
 }
 
