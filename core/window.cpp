@@ -96,8 +96,8 @@ void DispatchForm(const DispatchEntry& entry) {
     if (!HasStyle(style, FS_NOCLOSE) && InButton(rx, ry, w - t + 2, w - 2)) SetProp(f, PR_EVCLOSE, -1);
     // A minimized form shows its restore button whatever its style, and the
     // button is its only way back to its rectangle, so there it always acts.
-    const bool restoreAlways = state == WS_MINIMIZED;
-    if ((restoreAlways || !HasStyle(style, FS_NOMAXIMIZE)) && InButton(rx, ry, w - 2 * t + 2, w - t - 2)) {
+    const bool middleButtonActs = state == WS_MINIMIZED || !HasStyle(style, FS_NOMAXIMIZE);
+    if (middleButtonActs && InButton(rx, ry, w - 2 * t + 2, w - t - 2)) {
         if (state == WS_NORMAL) {
             SetFormState(f, WS_MAXIMIZED);
             SetProp(f, PR_EVMAXIMIZE, -1);
