@@ -109,9 +109,12 @@ void StoreQuadWords(uint8_t* p, uint64_t word, uint64_t count) {
 }
 #endif
 
-// The group of three 32-byte words stored over and over; built twice where
-// the compiler can, for processors with 32-byte stores and for any other,
-// and the loader picks one.
+// The group of three 32-byte words stored over and over, and the bytes after
+// the last whole group copied from it (the library moves a few bytes as two
+// overlapping words, where a loop would store each: a window's first bytes
+// up to a cache line take that path in every window of a whole-screen
+// fill); built twice where the compiler can, for processors with 32-byte
+// stores and for any other, and the loader picks one.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 void FillThreeWordGroups(uint8_t* p, uint32_t bytes, const uint8_t* block) {
@@ -125,7 +128,7 @@ void FillThreeWordGroups(uint8_t* p, uint32_t bytes, const uint8_t* block) {
         p += FillPattern::BYTES;
         bytes -= FillPattern::BYTES;
     }
-    for (uint32_t i = 0; i < bytes; ++i) p[i] = block[i];
+    std::memcpy(p, block, bytes);
 }
 #else
 void FillThreeWordGroups(uint8_t* p, uint32_t bytes, const uint8_t* block) {
@@ -134,7 +137,7 @@ void FillThreeWordGroups(uint8_t* p, uint32_t bytes, const uint8_t* block) {
         p += FillPattern::BYTES;
         bytes -= FillPattern::BYTES;
     }
-    for (uint32_t i = 0; i < bytes; ++i) p[i] = block[i];
+    std::memcpy(p, block, bytes);
 }
 #endif
 
