@@ -173,8 +173,13 @@ uint32_t BytesToCacheLine(const uint8_t* p, uint32_t bytes) {
 // stores do. The stretch has three pages more than a piece, so each piece
 // can start where its source and destination are half a page apart (close
 // to a whole number of pages apart, some processors copy many times slower)
-// and meet the same cache-line offset.
-constexpr uint32_t WIDE_PIECE_BYTES = 32766;  // whole pixels
+// and meet the same cache-line offset. A piece holds a window's whole
+// pixels, so each window is one copy: where two copies shared a window, the
+// same fill took up to three times as long on a core shared with other
+// work, and one copy runs as fast on a quiet one. Blocks shorter than half
+// a window (a box's rows) go to the register stores.
+constexpr uint32_t WIDE_PIECE_BYTES = 65535;  // whole pixels
+constexpr uint32_t WIDE_LEAST_BYTES = FRAME_WINDOW_BYTES / 2;
 constexpr uint32_t WIDE_PAGE_BYTES = 4096;
 struct WidePattern {
     bool ready;
@@ -210,7 +215,7 @@ void FillFromWidePattern(uint8_t* p, uint32_t bytes, uint32_t phase, const FillP
 }  // namespace
 
 void FrameFillThreeByteBlock(uint8_t* p, uint32_t bytes, const FillPattern& pattern) {
-    if (!pattern.stream || bytes < WIDE_PIECE_BYTES) {
+    if (!pattern.stream || bytes < WIDE_LEAST_BYTES) {
         FillThreeWordGroups(p, bytes, pattern.block);
         return;
     }
