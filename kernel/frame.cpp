@@ -110,11 +110,10 @@ void StoreQuadWords(uint8_t* p, uint64_t word, uint64_t count) {
 #endif
 
 // The group of three 32-byte words stored over and over, and the bytes after
-// the last whole group copied from it (the library moves a few bytes as two
-// overlapping words, where a loop would store each: a window's first bytes
-// up to a cache line take that path in every window of a whole-screen
-// fill); built twice where the compiler can, for processors with 32-byte
-// stores and for any other, and the loader picks one.
+// the last whole group copied from it by the library, which moves a few
+// bytes as two overlapping words where a loop would store each; built twice
+// where the compiler can, for processors with 32-byte stores and for any
+// other, and the loader picks one.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 void FillThreeWordGroups(uint8_t* p, uint32_t bytes, const uint8_t* block) {
