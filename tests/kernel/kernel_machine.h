@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -111,3 +112,12 @@ inline uint32_t WalkWindowCalls(const std::vector<ByteRange>& ranges) {
     }
     return calls;
 }
+
+// Seeded random arguments for the randomised drawing tests: the same seed
+// draws the same operations on every run.
+struct TestDice {
+    std::mt19937 engine;
+    explicit TestDice(uint32_t seed) : engine(seed) {}
+    int32_t In(int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(engine); }
+    bool OneIn(int n) { return In(0, n - 1) == 0; }
+};

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -361,13 +360,10 @@ uint32_t ModelWindowCalls(const std::vector<uint32_t>& touched, uint16_t positio
 
 // ---- Random arguments -----------------------------------------------------------------
 
-struct Dice {
-    std::mt19937 engine;
-    explicit Dice(uint32_t seed) : engine(seed) {}
-    int32_t In(int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(engine); }
+struct Dice : TestDice {
+    using TestDice::TestDice;
     int16_t X() { return static_cast<int16_t>(In(-40, SCREEN_WIDTH + 40)); }
     int16_t Y() { return static_cast<int16_t>(In(-40, SCREEN_HEIGHT + 40)); }
-    bool OneIn(int n) { return In(0, n - 1) == 0; }
 };
 
 ColourValue RandomColour(Dice& dice, int bits) {

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,13 +17,6 @@
 #include "platform/platform.h"
 
 namespace {
-
-struct Dice {
-    std::mt19937 engine;
-    explicit Dice(uint32_t seed) : engine(seed) {}
-    int32_t In(int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(engine); }
-    bool OneIn(int n) { return In(0, n - 1) == 0; }
-};
 
 TEST(WindowBounds, NoOperationReachesPastTheWindowItDrawsThrough) {
     constexpr int WIDTH = 1600, HEIGHT = 64;
@@ -41,7 +33,7 @@ TEST(WindowBounds, NoOperationReachesPastTheWindowItDrawsThrough) {
                 SelectFont(1);
                 SetBlendTable(table.data());
                 const uint32_t rowsInMemory = memory / pitch;
-                Dice dice(static_cast<uint32_t>(bits * 977 + granularity * 31 + padding));
+                TestDice dice(static_cast<uint32_t>(bits * 977 + granularity * 31 + padding));
                 std::vector<uint8_t> buffer;
                 // Moves the window off video memory before the first operation.
                 SetDrawOrigin(0, static_cast<uint16_t>(rowsInMemory + 1));
