@@ -1,6 +1,7 @@
 // The DOS time of day (INT 21h AH=2Ch), counted the way DOS counts it: in
 // BIOS timer ticks of 65,536 / 1,193,182 s (about 18.2 a second), so the
 // hundredths move in steps of five or six.
+#include <algorithm>
 #include <ctime>
 
 #include "platform/devices.h"
@@ -29,9 +30,19 @@ void DosClockReset(const MachineConfig& config) {
     midnightOffsetMicros = (static_cast<uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000000ull;
 }
 
+uint64_t ClockMicrosToNextTick() {
+    MachineEnsurePoweredOn();
+    uint64_t micros = (ClockMicros() + midnightOffsetMicros) % MICROS_PER_DAY;
+    unsigned __int128 ticks = static_cast<unsigned __int128>(micros) * PIT_INPUT_HZ / (TICK_DIVISOR * 1000000u);
+    // The first microsecond of the next tick, rounded up so that it lies within it.
+    unsigned __int128 scaled = (ticks + 1) * TICK_DIVISOR * 1000000u;
+    uint64_t next = static_cast<uint64_t>((scaled + PIT_INPUT_HZ - 1) / PIT_INPUT_HZ);
+    return std::min(next, MICROS_PER_DAY) - micros;
+}
+
 void DosTimeOfDay(uint8_t& hours, uint8_t& minutes, uint8_t& seconds, uint8_t& hundredths) {
     MachineEnsurePoweredOn();
-    HostService();
+    HostService(HostRead::CLOCK);
     uint64_t micros = (ClockMicros() + midnightOffsetMicros) % MICROS_PER_DAY;
     // Whole ticks since midnight, then back to time: the reading only changes on a tick.
     unsigned __int128 ticks = static_cast<unsigned __int128>(micros) * PIT_INPUT_HZ / (TICK_DIVISOR * 1000000u);

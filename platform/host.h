@@ -12,12 +12,20 @@
 // The program starts (PlatformStart), or reads its first input without having
 // said so: the host sets itself up, once (the window host connects to the display).
 void HostStart();
-// The program reads an input (port 60h, the keyboard buffer, the retrace
-// bit, the clock, the mouse position). The host takes pending input into
-// the devices (at most about once a millisecond), presents the displayed
-// page (at most about 60 times a second), and when the program spins on
-// reads with nothing happening waits briefly instead of burning the core.
-void HostService();
+// Which input the program is reading when it calls the host.
+enum class HostRead {
+    KEYBOARD_PORT,  // port 60h: the toolkit's main loop reads it once a pass
+    KEY_BUFFER,     // the BIOS type-ahead buffer (INT 16h)
+    MOUSE,          // the mouse words or the driver's position (the handler's interrupt points)
+    CLOCK,          // the DOS time of day
+    RETRACE,        // the VGA input status port
+};
+// The program reads an input. The host takes pending input into the devices
+// (at most about once a millisecond), presents the displayed page (at most
+// about 60 times a second), and when the program spins on its reads with
+// nothing new to see, waits for input or for the next thing due instead of
+// burning the core.
+void HostService(HostRead read);
 // A graphics mode or the text screen was just set (MachineDisplayState tells which).
 void HostDisplayModeChanged();
 // The program moved the mouse position itself (service 04h): a host with a

@@ -408,7 +408,7 @@ bool HeadlessWritePpm(const std::string& path) {
 
 // ---- What the devices ask of the host ------------------------------------------------------
 
-void HostService() {
+void HostService(HostRead) {
     HostStart();
     // Steps run machine services that read input themselves; those reads must not recurse here.
     if (host.inService) return;

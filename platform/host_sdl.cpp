@@ -9,9 +9,11 @@
 //
 // Everything happens on the main thread, inside HostService, which the
 // devices call whenever the program reads an input. The program polls: it
-// never waits, so the host takes input at most once a millisecond, presents
-// at most 60 times a second, and, when the program spins on its reads with
-// nothing happening, waits for input in short sleeps instead of burning a core.
+// never waits, so the host takes input at most once a millisecond and
+// presents at most 60 times a second; once the program has seen everything
+// and only goes round its loop, the host holds it in its next read until
+// there is something new for it: input, a tick of the clock it watches, or
+// a frame to show of what it drew. A pass runs because something happened.
 //
 // Builds on: host.h, machine.h, platform.h, host_sdl.h, SDL2.
 #define SDL_MAIN_HANDLED
@@ -38,25 +40,29 @@ namespace {
 
 constexpr uint64_t PUMP_MICROS = 1000;    // input is taken at most once a millisecond
 constexpr uint64_t FRAME_MICROS = 16667;  // the page is presented at most 60 times a second
-// Two service calls this close together, with nothing else in between, are the
-// program spinning on its reads.
-constexpr uint64_t SPIN_GAP_MICROS = 500;
-// Spinning with no input and no change on the screen for this long is idling.
-// The program's main loop reads port 60h once a pass; a spin that never reads
-// it (a wait for the vertical retrace, which lasts one frame at most) only
-// counts after the longer time, so a short wait for the retrace is never slept through.
-constexpr uint64_t QUIET_MICROS = 50000;
-constexpr uint64_t QUIET_WITHOUT_PASSES_MICROS = 250000;
-constexpr uint64_t PASS_RECENT_MICROS = 20000;
-constexpr int IDLE_WAIT_MS = 2;
-// While idling the page is compared for changes less often: the comparison
-// reads the whole page, and only the program itself can change it then.
-constexpr uint64_t IDLE_FRAME_MICROS = 50000;
 // A loop of the program that watches the mouse words and not port 60h (the
 // drag loop) has had its look at a change after this many interrupt points.
 // The toolkit passes three at each poll of the words (x, y, buttons), and its
 // main loop polls them once a pass, so there two port reads come long before.
 constexpr uint32_t GATE_INTERRUPT_POINTS = 32;
+// The main loop has taken in a change once it reads port 60h for the third
+// time since: the pass that saw the change, then one whose events follow
+// from it (a hold after a press, nothing after a release), are behind it,
+// and every pass after only repeats the last until the input or the clock moves.
+constexpr uint32_t SETTLED_PORT_READS = 3;
+// A loop that reads one kind of input alone (the drag loop the mouse words,
+// a wait on the clock or on the keyboard buffer) has taken in a change after
+// this many reads of it in a row.
+constexpr uint32_t SETTLED_RUN_READS = 3 * GATE_INTERRUPT_POINTS;
+// The main loop reads the keyboard buffer right after port 60h, and a key
+// read takes the key away: a key that came in between would be taken before
+// its make code was seen, and lost. So keys enter only at other reads, or at
+// a buffer read once the program reads the buffer alone, this many times in
+// a row (a wait for a key; a pass reads it at most ten times).
+constexpr uint32_t KEY_BUFFER_ALONE_READS = 32;
+// A signal does not end a wait for events (the wait goes on after it), so a
+// long wait is cut into pieces this long, after each of which Ctrl+C is seen.
+constexpr uint64_t WAIT_SLICE_MICROS = 100000;
 constexpr size_t TEXT_CODES_MAX = 32;  // an SDL text event holds at most 31 bytes
 
 struct SdlHost {
@@ -86,8 +92,15 @@ struct SdlHost {
     bool signalsCaught;
     int displayIndex;             // the desktop display the window is on
     int frameWidth, frameHeight;  // the desktop's frame around the window, once known
-    uint64_t lastCallMicros, lastPumpMicros, lastFrameMicros, lastActivityMicros, lastPassMicros;
-    uint32_t portReads;
+    uint64_t lastPumpMicros, lastFrameMicros;
+    // The program ran since the last present, so the page may have changed.
+    bool pictureBehind;
+    // The program's reads since the last change of what it can see (input
+    // taken, a tick of the clock it watched, a new mode), by kind; and the
+    // kind of its last read with how many of that kind came in a row.
+    uint32_t readsSinceChange[static_cast<int>(HostRead::RETRACE) + 1];
+    HostRead runKind;
+    uint32_t runLength;
     int mouseX, mouseY;  // last position given to the driver, in screen pixels
     uint16_t buttons;
     bool warpPending;  // the host pointer was moved by the program: its echo is not a movement
@@ -396,10 +409,9 @@ MachineRect SdlUpdatePicture(uint32_t* pixels, size_t pitch) {
 
 // The changed rectangle into the texture, then the texture into the output;
 // black bars only where the picture leaves some.
-// Returns whether the page changed.
-bool SdlPresentWithRenderer(bool redraw) {
+void SdlPresentWithRenderer(bool redraw) {
     MachineRect changed = SdlUpdatePicture(host.picture.data(), static_cast<size_t>(host.pictureWidth));
-    if (changed.width == 0 && !redraw) return false;
+    if (changed.width == 0 && !redraw) return;
     if (changed.width > 0) {
         SDL_Rect area = {changed.x, changed.y, changed.width, changed.height};
         const uint32_t* first = host.picture.data() + static_cast<size_t>(changed.y) * host.pictureWidth + changed.x;
@@ -417,7 +429,6 @@ bool SdlPresentWithRenderer(bool redraw) {
     }
     SDL_RenderCopy(host.renderer, host.texture, nullptr, &rect);
     SDL_RenderPresent(host.renderer);
-    return changed.width > 0;
 }
 
 // Into the window's own surface. At scale 1 in the surface's own pixel
@@ -425,10 +436,9 @@ bool SdlPresentWithRenderer(bool redraw) {
 // changed rectangle of the picture is scaled into it; only the changed part
 // is shown. A new surface, a picture somewhere else in it, or a scale that
 // is no whole number take the whole picture between its black bars.
-// Returns whether the page changed.
-bool SdlPresentToSurface(bool redraw) {
+void SdlPresentToSurface(bool redraw) {
     SDL_Surface* surface = SDL_GetWindowSurface(host.window);
-    if (!surface) return false;
+    if (!surface) return;
     SDL_Rect rect = SdlPictureRect(surface->w, surface->h);
     bool fresh = surface != host.windowSurface || surface->w != host.windowSurfaceWidth ||
                  surface->h != host.windowSurfaceHeight || !SDL_RectEquals(&rect, &host.windowSurfaceRect);
@@ -443,17 +453,14 @@ bool SdlPresentToSurface(bool redraw) {
     bool wholeScale = scaleX >= 1 && scaleY >= 1 && rect.w == host.pictureWidth * scaleX &&
                       rect.h == host.pictureHeight * scaleY;
     SDL_Rect area = {0, 0, 0, 0};
-    bool changedAny;
     if (wholeScale && scaleX == 1 && scaleY == 1 && surface->format->format == SDL_PIXELFORMAT_RGB888) {
         if (fresh) host.pictureStale = true;  // whatever the surface held is not the page
         uint32_t* first = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
                                                       static_cast<size_t>(rect.y) * surface->pitch) + rect.x;
         MachineRect changed = SdlUpdatePicture(first, static_cast<size_t>(surface->pitch) / 4);
         area = {rect.x + changed.x, rect.y + changed.y, changed.width, changed.height};
-        changedAny = changed.width > 0;
     } else {
         MachineRect changed = SdlUpdatePicture(host.picture.data(), static_cast<size_t>(host.pictureWidth));
-        changedAny = changed.width > 0;
         if (fresh || !wholeScale) {
             SDL_Rect target = rect;
             SDL_BlitScaled(host.pictureSurface, nullptr, surface, &target);
@@ -471,24 +478,30 @@ bool SdlPresentToSurface(bool redraw) {
     } else if (area.w > 0) {
         SDL_UpdateWindowSurfaceRects(host.window, &area, 1);
     }
-    return changedAny;
 }
 
 // At most once a frame (frameMicros): what changed in the page is converted
 // and shown; an unchanged page is only drawn again when the window lost its picture.
 void SdlPresentIfDue(uint64_t now, uint64_t frameMicros) {
-    if (!host.shown || !MachineDisplayState().graphics || now - host.lastFrameMicros < frameMicros) return;
+    if (now - host.lastFrameMicros < frameMicros) return;
+    host.pictureBehind = false;
+    if (!host.shown || !MachineDisplayState().graphics) return;
     host.lastFrameMicros = now;
     SdlFollowMode();
-    bool changed = host.renderer ? SdlPresentWithRenderer(host.redrawNeeded) : SdlPresentToSurface(host.redrawNeeded);
-    if (changed) host.lastActivityMicros = now;
+    if (host.renderer) {
+        SdlPresentWithRenderer(host.redrawNeeded);
+    } else {
+        SdlPresentToSurface(host.redrawNeeded);
+    }
     host.redrawNeeded = false;
 }
 
 // ---- Input ---------------------------------------------------------------------------
 
-// Whether an event changed what the program only sees when it polls.
-enum class SdlChange { NONE, MOVE, KEY_OR_BUTTON };
+// Whether an event changed what the program only sees when it polls: the
+// pointer, a key or button (after which the input gate closes), or only
+// the keyboard buffer (text that came without a key of its own).
+enum class SdlChange { NONE, MOVE, KEY_OR_BUTTON, TEXT };
 
 // A position in the window (points) as a screen pixel of the mode, through
 // the scale and the black bars. Outside the picture it lies beyond the
@@ -594,11 +607,13 @@ bool SdlKeyUp(const SDL_KeyboardEvent& event) {
     return true;
 }
 
-void SdlText(const SDL_TextInputEvent& event) {
-    if (!host.textWanted) return;
+// Returns true when the text put keystrokes into the buffer.
+bool SdlText(const SDL_TextInputEvent& event) {
+    if (!host.textWanted) return false;
     uint8_t codes[TEXT_CODES_MAX];
     size_t count = SdlTextToCp437(event.text, codes, TEXT_CODES_MAX);
     for (size_t i = 0; i < count; i++) MachineKeyStroke(codes[i], host.textScan);
+    return count > 0;
 }
 
 bool SdlWindowLostItsPicture(const SDL_WindowEvent& event) {
@@ -633,7 +648,7 @@ SdlChange SdlHandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT: return SdlWindowEvent(event.window) ? SdlChange::KEY_OR_BUTTON : SdlChange::NONE;
         case SDL_KEYDOWN: return SdlKeyDown(event.key) ? SdlChange::KEY_OR_BUTTON : SdlChange::NONE;
         case SDL_KEYUP: return SdlKeyUp(event.key) ? SdlChange::KEY_OR_BUTTON : SdlChange::NONE;
-        case SDL_TEXTINPUT: SdlText(event.text); return SdlChange::NONE;
+        case SDL_TEXTINPUT: return SdlText(event.text) ? SdlChange::TEXT : SdlChange::NONE;
         case SDL_MOUSEMOTION:
             if (host.warpPending && event.motion.x == host.warpX && event.motion.y == host.warpY) {
                 host.warpPending = false;
@@ -703,24 +718,30 @@ void SdlLookBehindTheGate() {
     }
 }
 
+// Events of keys, which KEY_BUFFER_ALONE_READS keeps from entering at a read of the keyboard buffer.
+bool SdlEventIsKey(const SDL_Event& event) {
+    return event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
+}
+
 // Takes the waiting events into the devices in their order, up to a key or
-// button event the gate holds back (see SdlInputGateOpen); the pointer's
-// movements before it go through at once. The text a key press produces
-// follows its press at once, so the keystroke is in the buffer by the time
-// the program sees the make code. Returns true when any event was taken.
+// button event the gate holds back (see SdlInputGateOpen), or up to a key
+// when keys are not welcome at this read; the pointer's movements before it
+// go through at once. The text a key press produces follows its press at
+// once, so the keystroke is in the buffer by the time the program sees the
+// make code. Returns true when what the program reads changed.
 //
 // The desktop's events are pumped in even while the gate holds them back:
 // a key's text is looked up in the keyboard map as it stands when its event
 // is pumped, and a map that changes meanwhile (a layout switch, a tool that
 // types through a spare key) would otherwise turn a held-back key into the
 // wrong character or none.
-bool SdlTakeInput() {
+bool SdlTakeInput(bool keysWelcome) {
     SDL_PumpEvents();
     bool open = SdlInputGateOpen();
-    bool any = false;
+    bool changed = false;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-        if (!open && SdlEventWaitsForTheGate(event)) {
+        if ((!open && SdlEventWaitsForTheGate(event)) || (!keysWelcome && SdlEventIsKey(event))) {
             SdlLookBehindTheGate();
             break;
         }
@@ -728,15 +749,16 @@ bool SdlTakeInput() {
         // first, and the button waits behind that move.
         if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
             SdlMouseAt(event.button.x, event.button.y)) {
-            any = true;
+            changed = true;
             SdlCloseInputGate();
             open = false;
             continue;
         }
         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-        any = true;
         const SdlChange change = SdlHandleEvent(event);
         if (change == SdlChange::NONE) continue;
+        changed = true;
+        if (change == SdlChange::TEXT) continue;
         while (change == SdlChange::KEY_OR_BUTTON &&
                SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
                event.type == SDL_TEXTINPUT) {
@@ -746,7 +768,76 @@ bool SdlTakeInput() {
         SdlCloseInputGate();
         open = false;
     }
-    return any;
+    return changed;
+}
+
+// ---- Pacing ----------------------------------------------------------------------------
+
+int SdlReadIndex(HostRead read) { return static_cast<int>(read); }
+
+// What the program can see changed: it needs its passes again to take it in.
+void SdlNoteChange() {
+    std::fill(std::begin(host.readsSinceChange), std::end(host.readsSinceChange), 0u);
+    host.runLength = 0;
+}
+
+void SdlCountRead(HostRead read) {
+    uint32_t& count = host.readsSinceChange[SdlReadIndex(read)];
+    if (count < UINT32_MAX) count++;
+    if (read == host.runKind && host.runLength > 0) {
+        if (host.runLength < UINT32_MAX) host.runLength++;
+    } else {
+        host.runKind = read;
+        host.runLength = 1;
+    }
+}
+
+// Whether the program, now reading this, has taken in the last change and
+// only goes round its loop: its main loop by its passes; a loop that reads
+// one kind of input alone by that run. A wait for the retrace ends within
+// a frame by itself, and is never held.
+bool SdlProgramSettled(HostRead read) {
+    switch (read) {
+        case HostRead::KEYBOARD_PORT:
+            return host.readsSinceChange[SdlReadIndex(HostRead::KEYBOARD_PORT)] >= SETTLED_PORT_READS;
+        case HostRead::MOUSE:
+        case HostRead::CLOCK:
+        case HostRead::KEY_BUFFER: return host.runLength >= SETTLED_RUN_READS;
+        case HostRead::RETRACE: return false;
+    }
+    return false;
+}
+
+// Holds the settled program until something is new for it: input that
+// changes what it reads, or a tick of the DOS clock when it read the clock
+// since the last change (a held key or button repeats by it). Meanwhile
+// what it drew last is presented when its frame is due, and the window
+// answers the desktop. The program has seen every change by now, so the
+// gate stands open.
+void SdlWaitForSomethingNew() {
+    const bool watchesClock = host.readsSinceChange[SdlReadIndex(HostRead::CLOCK)] > 0;
+    const uint64_t tickAt = ClockMicros() + ClockMicrosToNextTick();
+    host.gateClosed = false;
+    for (;;) {
+        if (quitRequested) SdlEndProgram();
+        uint64_t now = NowMicros();
+        const bool pictureDue = host.pictureBehind || host.redrawNeeded;
+        if (pictureDue) SdlPresentIfDue(now, FRAME_MICROS);
+        uint64_t wait = WAIT_SLICE_MICROS;
+        if (host.pictureBehind || host.redrawNeeded) {
+            wait = std::min(wait, FRAME_MICROS - std::min(FRAME_MICROS, now - host.lastFrameMicros));
+        }
+        if (watchesClock) {
+            const uint64_t clock = ClockMicros();
+            if (clock >= tickAt) break;
+            wait = std::min(wait, tickAt - clock);
+        }
+        const int waitMs = static_cast<int>((wait + 999) / 1000);
+        const bool ready = SDL_WaitEventTimeout(nullptr, waitMs) == 1;
+        host.lastPumpMicros = NowMicros();
+        if (ready && SdlTakeInput(true)) break;
+    }
+    SdlNoteChange();
 }
 
 }  // namespace
@@ -758,50 +849,30 @@ void HostStart() {
     (void)started;
 }
 
-void HostService() {
+void HostService(HostRead read) {
     HostStart();
     if (host.servicing) return;
-    if (quitRequested) {
-        host.servicing = true;
-        SdlEndProgram();
+    host.servicing = true;  // until it returns, the devices' calls back into it return at once
+    if (quitRequested) SdlEndProgram();
+    // The program ran since its last read, and may have drawn.
+    host.pictureBehind = true;
+    SdlCountRead(read);
+    if (SdlProgramSettled(read)) {
+        SdlWaitForSomethingNew();
+    } else if (NowMicros() - host.lastPumpMicros >= PUMP_MICROS) {
+        const uint64_t now = NowMicros();
+        host.lastPumpMicros = now;
+        const bool keysWelcome = read != HostRead::KEY_BUFFER || host.runLength >= KEY_BUFFER_ALONE_READS;
+        if (SdlTakeInput(keysWelcome)) SdlNoteChange();
+        SdlPresentIfDue(now, FRAME_MICROS);
     }
-    uint64_t now = NowMicros();
-    bool spinning = now - host.lastCallMicros < SPIN_GAP_MICROS;
-    uint32_t portReads = MachineKeyboardPortReads();
-    if (portReads != host.portReads) {
-        host.portReads = portReads;
-        host.lastPassMicros = now;
-    }
-    uint64_t quiet = now - host.lastActivityMicros;
-    bool passing = now - host.lastPassMicros < PASS_RECENT_MICROS;
-    bool idle = spinning && (quiet >= QUIET_WITHOUT_PASSES_MICROS || (passing && quiet >= QUIET_MICROS));
-    if (!idle && now - host.lastPumpMicros < PUMP_MICROS) {
-        host.lastCallMicros = now;
-        return;
-    }
-    host.servicing = true;
-    bool input = true;
-    if (idle && host.gateClosed) {
-        // Events held back by the gate would end any wait for events at once.
-        SDL_Delay(IDLE_WAIT_MS);
-        now = NowMicros();
-    } else if (idle) {
-        // Wakes at once when input arrives; a wait that ends with none has
-        // already looked at the display connection.
-        input = SDL_WaitEventTimeout(nullptr, IDLE_WAIT_MS) == 1;
-        now = NowMicros();
-    }
-    host.lastPumpMicros = now;
-    if (input && SdlTakeInput()) host.lastActivityMicros = now;
-    SdlPresentIfDue(now, idle ? IDLE_FRAME_MICROS : FRAME_MICROS);
     host.servicing = false;
-    host.lastCallMicros = NowMicros();
 }
 
 void HostDisplayModeChanged() {
     HostStart();
     MachineDisplay display = MachineDisplayState();
-    host.lastActivityMicros = NowMicros();
+    SdlNoteChange();
     if (display.graphics && display.width > 0 && display.height > 0) {
         SdlShowMode(display);
         return;

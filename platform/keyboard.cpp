@@ -39,7 +39,7 @@ uint8_t KeyboardPortByte() { return keyboard.portByte; }
 // INT 16h AH=01h then AH=00h: take a keystroke only when one waits.
 bool BiosReadKey(uint8_t& character, uint8_t& scan) {
     MachineEnsurePoweredOn();
-    HostService();
+    HostService(HostRead::KEY_BUFFER);
     if (keyboard.count == 0) return false;
     Keystroke key = keyboard.buffer[keyboard.head];
     keyboard.head = (keyboard.head + 1) % TYPE_AHEAD_KEYS;

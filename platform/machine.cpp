@@ -104,7 +104,7 @@ void PlatformStart() { HostStart(); }
 void PlatformInterruptPoint() {
     MachineEnsurePoweredOn();
     interruptPoints++;
-    HostService();
+    HostService(HostRead::MOUSE);
 }
 
 uint32_t MachineInterruptPoints() {

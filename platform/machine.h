@@ -60,6 +60,10 @@ uint64_t ClockMicros();
 void ClockAdvanceMicros(uint64_t micros);
 // Switches between the host clock and the hand-moved one; time goes on from where it stood.
 void ClockSetManual(bool manual);
+// Microseconds from now until the DOS time of day next reads differently
+// (the next timer tick, or midnight): a host that lets a program sleep while
+// it watches the clock wakes it then.
+uint64_t ClockMicrosToNextTick();
 
 // ---- Input, as a host delivers it --------------------------------------------------
 

@@ -76,7 +76,7 @@ void MouseReset() {
 // 03h: get position and button status.
 void MouseDriverPosition(int16_t& x, int16_t& y, uint16_t& buttons) {
     MachineEnsurePoweredOn();
-    HostService();
+    HostService(HostRead::MOUSE);
     x = mouse.x;
     y = mouse.y;
     buttons = mouse.buttons;

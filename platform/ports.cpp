@@ -125,7 +125,7 @@ uint8_t PortIn(uint16_t port) {
     switch (port) {
         case PORT_KEYBOARD_DATA:
             ports.keyboardReads++;
-            HostService();
+            HostService(HostRead::KEYBOARD_PORT);
             return KeyboardPortByte();
         case PORT_TIMER2: {
             if (ports.timerHighNext) {
@@ -144,7 +144,7 @@ uint8_t PortIn(uint16_t port) {
         case PORT_DAC_DATA:
             return DacReadData();
         case PORT_INPUT_STATUS:
-            HostService();
+            HostService(HostRead::RETRACE);
             return InputStatus();
         default:
             return 0xFF;  // nothing answers: the bus floats high

@@ -235,6 +235,32 @@ TEST_F(DemoWindow, APersonClicksTypesScrollsTakesAScreenshotAndLeavesWithEscape)
     EXPECT_FALSE(WindowVisible());
 }
 
+// Two hundred characters of mixed case, digits and punctuation, typed as
+// fast as xdotool sends them and with pauses of up to 100 ms between keys,
+// all reach the text box in order, each in the case its Shift gave it.
+TEST_F(DemoWindow, EveryTypedCharacterArrivesInOrderHoweverFastItComes) {
+    StartDemo("2\n");
+    ASSERT_TRUE(WaitForPicture("the four forms", [&] { return ShowsText(70 + 3, 70 + 3, "Option", kInk, kInactiveTitle); }));
+    Click(40, 56);  // the text box, whose form comes to the front
+    const std::vector<std::pair<int, std::string>> lines = {
+        {0, "The Quick Brown Fox!"},   {12, "JUMPS over 12 LAZY d"}, {25, "0123456789 AbCdEfGhI"},
+        {50, "@#$%^&*()_+-=[]{};:'"},  {100, "\",./?~`\\ MiXeD CaSe!"}, {0, "aAbBcCdDeEfFgGhHiIjJ"},
+        {5, "Zz9Yy8Xx7Ww6Vv5Uu4Tt"},  {75, "SHIFT held: ABCDEFGH"}, {100, "no shift: abcdefghij"},
+        {33, "End. (200 chars) OK!"},
+    };
+    for (const auto& [delayMs, text] : lines) {
+        Xdo({"type", "--delay", std::to_string(delayMs), text});
+        Key("Return");
+    }
+    MoveTo(600, 400);  // the pointer off the text
+    EXPECT_TRUE(WaitForPicture("every typed line", [&] {
+        for (size_t i = 0; i < lines.size(); i++) {
+            if (!ShowsText(35, 53 + 16 * static_cast<int>(i), lines[i].second, kInk, kFace)) return false;
+        }
+        return true;
+    }));
+}
+
 // Every form management gesture a person makes, watched in the window: the
 // outline alone moves while a form is dragged or resized, then the screen is
 // painted again with the form in its new place; the title-bar buttons

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "sdl/probe/sdl_pattern.h"
@@ -464,6 +465,61 @@ TEST_F(SdlWindow, ALoopWatchingOnlyTheMouseSeesTheClickThatEndsIt) {
     Xdo({"click", "1"});
     ASSERT_TRUE(probe.WaitFor("loop end")) << probe.All();
     EXPECT_EQ(probe.Since("loop buttons "), (std::vector<std::string>{"loop buttons 1", "loop buttons 0"}));
+    Quit(probe);
+}
+
+// ---- Pacing ------------------------------------------------------------------------------
+
+// The probe's counts of its passes and of its mouse loops' turns, asked with c.
+struct ProbeCounts {
+    long passes = -1, turns = -1;
+};
+
+ProbeCounts AskCounts(Program& probe, const std::function<void()>& ask) {
+    probe.Mark();
+    ask();
+    ProbeCounts counts;
+    auto deadline = Clock::now() + Millis(5000);
+    while (probe.Since("turns ").empty() && Clock::now() < deadline) probe.Poll(20);
+    const std::vector<std::string> passes = probe.Since("passes "), turns = probe.Since("turns ");
+    if (passes.empty() || turns.empty()) return counts;
+    std::sscanf(passes.back().c_str(), "passes %ld", &counts.passes);
+    std::sscanf(turns.back().c_str(), "turns %ld", &counts.turns);
+    return counts;
+}
+
+// A program that only goes round its loop, with nothing new to see, is held
+// in its reads: a change of its input costs it a few passes, and a second
+// with none costs it none, where an unheld loop would go round millions of
+// times. The same holds for a loop that watches the mouse words alone.
+TEST_F(SdlWindow, PassesRunWhenSomethingHappensNotAsFastAsTheLoopGoes) {
+    StartServer(1024, 768);
+    Program probe;
+    ShownMode mode;
+    ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x32"}, mode));
+    auto ask = [&] { Xdo({"key", "c"}); };
+    const ProbeCounts first = AskCounts(probe, ask);
+    ASSERT_GE(first.passes, 0) << probe.All();
+    std::this_thread::sleep_for(Millis(1000));
+    const ProbeCounts idle = AskCounts(probe, ask);
+    // The release of the first c and the press of the second, a few passes each.
+    EXPECT_LT(idle.passes - first.passes, 100);
+
+    for (int i = 0; i < 10; i++) {
+        MoveInWindow(100 + 20 * i, 50 + 10 * i);
+        std::this_thread::sleep_for(Millis(50));
+    }
+    const ProbeCounts moved = AskCounts(probe, ask);
+    EXPECT_LT(moved.passes - idle.passes, 300) << "ten moves of the pointer";
+
+    probe.Mark();
+    Xdo({"key", "l"});
+    ASSERT_TRUE(probe.WaitFor("loop")) << probe.All();
+    std::this_thread::sleep_for(Millis(1000));
+    Xdo({"click", "1"});
+    ASSERT_TRUE(probe.WaitFor("loop end")) << probe.All();
+    const ProbeCounts looped = AskCounts(probe, ask);
+    EXPECT_LT(looped.turns, 5000) << "a second in a loop watching the mouse, and a click";
     Quit(probe);
 }
 

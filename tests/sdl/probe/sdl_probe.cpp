@@ -13,6 +13,8 @@
 //   pass at X Y                         the position that pass read with them
 //   loop / loop buttons B / loop end    its answer to l (below)
 //   warp X Y / range / painted / text   its answers to the keys w, r, p, t
+//   passes N / turns N                  its answer to c: the passes of its loop so
+//                                       far, and the turns of its mouse loops
 //   fullscreen F                        its answer to f: 1 while the window fills the screen
 //   exit graphics G columns C           the screen as the program ends
 //
@@ -24,7 +26,7 @@
 // a program the machine takes away from between two of its reads.
 //
 // Keys it acts on: w moves the mouse position itself (service 04h), r
-// narrows the mouse ranges, p paints a small block of the picture again (as
+// narrows the mouse ranges, c counts, p paints a small block of the picture again (as
 // the pattern's repainted form), m changes to mode 13h and draws again (a new
 // mode line follows), t returns to the text screen, f asks the window (the
 // one the key was typed into) whether it is full screen, l runs a loop of
@@ -64,6 +66,8 @@ struct MouseWords {
 };
 MouseWords mouseWords;
 
+long passes;     // turns of the main loop so far
+long loopTurns;  // turns of the loops watching the mouse alone, all together
 int busyMs;      // what each pass takes beyond its reads
 int slowReadMs;  // what passes between reading x and reading y
 
@@ -103,6 +107,7 @@ void MouseLoop() {
     std::fflush(stdout);
     uint16_t last = ReadMouseWords().buttons;
     for (int changes = 0; changes < 2;) {
+        loopTurns++;
         uint16_t buttons = ReadMouseWords().buttons;
         if (buttons != last) {
             std::printf("loop buttons %d\n", buttons);
@@ -185,6 +190,7 @@ void Spin(MachineDisplay display) {
     uint8_t lastPort = PortIn(PORT_KEYBOARD_DATA);
     uint16_t lastButtons = 0;
     for (;;) {
+        passes++;
         const MouseWords words = ReadMouseWords();
         if (words.buttons != lastButtons) {
             std::printf("pass buttons %d\npass at %d %d\n", words.buttons, words.x, words.y);
@@ -228,6 +234,8 @@ void Spin(MachineDisplay display) {
             } else if (character == 'l') {
                 MouseLoop();
                 lastButtons = mouseWords.buttons;
+            } else if (character == 'c') {
+                std::printf("passes %ld\nturns %ld\n", passes, loopTurns);
             } else if (character == 't') {
                 BiosTextScreen(80);
                 std::printf("text\n");
