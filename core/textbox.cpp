@@ -135,7 +135,14 @@ void DispatchTextBox(const DispatchEntry& entry, const std::string& keyText) {
         } else if (keyText == KEY_END) {
             ShowColumn(len + 1, cols, c);
         } else if (keyText == KEY_ENTER) {
-            if (c.cc == 1) {
+            // The store keeps its number of lines, so a new line pushes the
+            // last one out: Enter is refused while the last line holds text,
+            // and on the last line past its start, which has no line below
+            // to take the rest.
+            const bool room = StoreLine(store, count).empty() && (c.cc == 1 || c.cr < count);
+            if (!room) {
+                // Nothing moves and the cursor stays, as for a character that does not fit.
+            } else if (c.cc == 1) {
                 // The current line moves down with the cursor.
                 LineStoreInsertLines(store, static_cast<int16_t>(c.cr), 1);
                 c.vr++;
@@ -169,8 +176,10 @@ void DispatchTextBox(const DispatchEntry& entry, const std::string& keyText) {
                 SetStoreLine(store, c.cr, Tail(line, 2));
             } else if (c.cc > 1 && len >= c.cc) {
                 SetStoreLine(store, c.cr, Head(line, c.cc - 1) + Tail(line, c.cc + 1));
-            } else if (len < c.cc) {
-                // After the end of the text: the next line joins this one, when both fit.
+            } else if (len < c.cc && c.cr < count) {
+                // After the end of the text: the next line joins this one,
+                // when both fit. The last line has no next line to join: the
+                // slot after it is no line of the text.
                 const std::string joined = line + StoreLine(store, c.cr + 1);
                 if (static_cast<int>(joined.size()) < width) {
                     SetStoreLine(store, c.cr, joined);

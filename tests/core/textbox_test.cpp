@@ -205,6 +205,52 @@ TEST_F(TextBoxTest, DeleteRemovesTheCharacterAtTheCursorOrJoinsTheNextLine) {
     EXPECT_EQ(Text(2), std::string(96, 'e'));
 }
 
+// The store holds 200 lines and a slot after them that is no line of the
+// text. Enter pushes the last line out, so it is refused while that line
+// holds text; the last line has no next line for Delete to join. A refused
+// edit moves nothing and keeps the cursor, and still repaints.
+TEST_F(TextBoxTest, NoEditAtTheEndOfTheStoreDuplicatesOrDropsText) {
+    using Lines = std::vector<std::pair<int16_t, std::string>>;
+    const struct {
+        const char* what;
+        Lines before;
+        int cr, cc, sr;
+        std::vector<std::string> keys;
+        Lines after;
+        int row, col;
+    } cases[] = {
+        {"Enter in the middle of line 200", {{200, "headtail"}, {201, ""}}, 200, 5, 189, {KEY_ENTER},
+         {{199, ""}, {200, "headtail"}, {201, ""}}, 200, 5},
+        {"End and Delete on line 200, three times, with text in the slot after it",
+         {{200, "tail"}, {201, "il"}}, 200, 1, 189,
+         {KEY_END, KEY_DELETE, KEY_END, KEY_DELETE, KEY_END, KEY_DELETE},
+         {{200, "tail"}, {201, "il"}}, 200, 5},
+        {"Enter in the middle of an earlier line while line 200 holds text", {{5, "abcd"}, {200, "last"}}, 5, 3, 0,
+         {KEY_ENTER}, {{5, "abcd"}, {6, ""}, {200, "last"}}, 5, 3},
+        {"Enter at the start of an earlier line while line 200 holds text", {{5, "abcd"}, {200, "last"}}, 5, 1, 0,
+         {KEY_ENTER}, {{5, "abcd"}, {6, ""}, {200, "last"}}, 5, 1},
+        {"Enter in the middle of a line while line 200 is empty", {{5, "abcd"}, {199, "keep"}}, 5, 3, 0, {KEY_ENTER},
+         {{5, "ab"}, {6, "cd"}, {199, ""}, {200, "keep"}}, 6, 1},
+        {"Enter on an empty line 200", {{199, "keep"}}, 200, 1, 189, {KEY_ENTER}, {{199, "keep"}, {200, ""}}, 200, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        for (const auto& [index, text] : c.before) SetLine(kTextBox, index, text);
+        Place(c.cr, c.cc, c.sr);
+        for (const std::string& key : c.keys) {
+            MarkAllPainted();
+            Key(kTextBox, key);
+            if (key != KEY_END) {
+                EXPECT_TRUE(Marked(kTextBox)) << "an edit, refused or not, repaints";
+            }
+        }
+        for (const auto& [index, text] : c.after) EXPECT_EQ(Text(index), text) << "line " << index;
+        EXPECT_EQ(Row(), c.row);
+        EXPECT_EQ(Col(), c.col);
+    }
+}
+
 TEST_F(TextBoxTest, MovingDownOntoAShorterLinePutsTheCursorAfterItsEnd) {
     SetLine(kTextBox, 1, "0123456789");
     SetLine(kTextBox, 2, "abc");
