@@ -61,10 +61,14 @@ void DispatchOptionBox(const DispatchEntry& entry) {
     MarkForRepaint(t);
 }
 
-// While the left button is held: an arrow moves the value by one every pass,
-// the track puts the thumb's centre under the mouse. Arrows are squares of
-// the bar's thickness; a pixel on the border of arrow and track belongs to
-// neither.
+// An arrow steps the value by one when the left button goes down on it, and
+// again while it stays down as the clock says (entry.buttonStep), so one
+// click is one step however fast passes come. The track puts the thumb's
+// centre under the mouse on the press and on every pass it is held: where
+// the thumb goes depends on the mouse alone, so following it each pass is
+// the same at any pass rate, and a drag along the track follows the mouse
+// at once. Arrows are squares of the bar's thickness; a pixel on the border
+// of arrow and track belongs to neither.
 void DispatchScrollBar(const DispatchEntry& entry) {
     const ObjectHandle t = entry.target;
     const int min = GetProp(t, PR_MIN);
@@ -74,23 +78,24 @@ void DispatchScrollBar(const DispatchEntry& entry) {
     const int16_t o = GetProp(t, PR_ORIENTATION);
     const int w = entry.width, h = entry.height;
     const int rx = entry.rx, ry = entry.ry;
-    const bool held = GetProp(t, PR_EVLHELD) != 0;
+    const bool down = GetProp(t, PR_EVLDOWN) != 0 || GetProp(t, PR_EVLHELD) != 0;
+    const int step = entry.buttonStep ? 1 : 0;
     int next = v;
 
-    if (o == 1 && held) {
+    if (o == 1 && down) {
         if (ry < w) {
-            next = v - 1;
+            next = v - step;
         } else if (ry > h - w) {
-            next = v + 1;
+            next = v + step;
         } else if (w < ry && ry < h - w) {
             next = ScrollTrackValue(ry, w, h - 2 * w - 4, min, max, page, v);
         }
     }
-    if ((o == 2 || o == 0) && held) {
+    if ((o == 2 || o == 0) && down) {
         if (rx < h) {
-            next = v - 1;
+            next = v - step;
         } else if (rx > w - h) {
-            next = v + 1;
+            next = v + step;
         } else if (h < rx && rx < w - h) {
             next = ScrollTrackValue(rx, h, w - 2 * h - 4, min, max, page, v);
         }

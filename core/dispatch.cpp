@@ -13,10 +13,27 @@
 
 double KeyPressTime = 0;
 double KeyRepeatTime = 0;
+double ButtonPressTime = 0;
+double ButtonRepeatTime = 0;
 
 namespace {
 
 bool IsForm(ObjectHandle h) { return GetProp(h, PR_TYPE) == OT_FORM; }
+
+// The repeat both keys and the left button follow: a press is taken at once
+// and starts the delay; a hold is taken once the delay has passed since the
+// press and the clock has moved on since the last one taken. A pass with
+// neither reads no clock.
+bool TakeRepeating(bool pressed, bool held, double& pressTime, double& repeatTime) {
+    if (!pressed) {
+        if (!held) return false;
+        if (!(DispatchClockSince(pressTime) > KEY_REPEAT_DELAY_SECONDS)) return false;
+        if (!(DispatchClockSince(repeatTime) >= KEY_REPEAT_STEP_SECONDS)) return false;
+    }
+    if (pressed) pressTime = DispatchClock();
+    repeatTime = DispatchClock();
+    return true;
+}
 
 // A press moves the focus to target and activates (and raises) its form.
 void DispatchFocus(ObjectHandle target) {
@@ -58,7 +75,7 @@ void DispatchFocus(ObjectHandle target) {
 
 }  // namespace
 
-// ---- Key repeat -----------------------------------------------------------------------
+// ---- Key and button repeat --------------------------------------------------------------
 
 float DispatchClock() {
     uint8_t hours = 0, minutes = 0, seconds = 0, hundredths = 0;
@@ -74,20 +91,20 @@ double DispatchClockSince(double earlier) {
 }
 
 bool DispatchTakeKey(ObjectHandle target) {
-    const bool pressed = GetProp(target, PR_EVKEYDOWN) != 0;
-    if (!pressed) {
-        if (GetProp(target, PR_EVKEYHELD) == 0) return false;
-        if (!(DispatchClockSince(KeyPressTime) > KEY_REPEAT_DELAY_SECONDS)) return false;
-        if (!(DispatchClockSince(KeyRepeatTime) >= KEY_REPEAT_STEP_SECONDS)) return false;
-    }
-    if (pressed) KeyPressTime = DispatchClock();
-    KeyRepeatTime = DispatchClock();
-    return true;
+    return TakeRepeating(GetProp(target, PR_EVKEYDOWN) != 0, GetProp(target, PR_EVKEYHELD) != 0, KeyPressTime,
+                         KeyRepeatTime);
+}
+
+bool DispatchTakeButton(ObjectHandle target) {
+    return TakeRepeating(GetProp(target, PR_EVLDOWN) != 0, GetProp(target, PR_EVLHELD) != 0, ButtonPressTime,
+                         ButtonRepeatTime);
 }
 
 void DispatchReset() {
     KeyPressTime = 0;
     KeyRepeatTime = 0;
+    ButtonPressTime = 0;
+    ButtonRepeatTime = 0;
 }
 
 // ---- The cursor of text and list boxes ----------------------------------------------------
@@ -173,6 +190,7 @@ void DispatchEvents(ObjectHandle target, int16_t mouseX, int16_t mouseY, const s
     entry.mouseY = mouseY;
     entry.rx = mouseX - GetProp(target, PR_ABSLEFT);
     entry.ry = mouseY - GetProp(target, PR_ABSTOP);
+    entry.buttonStep = DispatchTakeButton(target);
 
     if (ActiveForm == 0) ActiveForm = 1;
 

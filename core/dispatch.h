@@ -12,11 +12,14 @@
 //                                            list box    DispatchListBox  (listbox.cpp)
 //
 // Text and list boxes share the key taking below: a held key repeats after
-// half a second, then at most once per change of the clock.
+// half a second, then at most once per change of the clock. The left button
+// is taken by the same rule, so an arrow of a scroll bar steps once on the
+// press and repeats by the clock while it is held, however fast passes run.
 //
 // Builds on: objects.h, forms.h, globals.h (FocusHandle, ActiveForm),
 // hierarchy.h, memo.h (the line stores of text and list boxes), platform.h
-// (the DOS time of day). State: KeyPressTime, KeyRepeatTime.
+// (the DOS time of day). State: KeyPressTime, KeyRepeatTime,
+// ButtonPressTime, ButtonRepeatTime.
 #pragma once
 
 #include <cstdint>
@@ -24,15 +27,18 @@
 
 #include "core/objects.h"
 
-// ---- Key repeat -----------------------------------------------------------------------
+// ---- Key and button repeat --------------------------------------------------------------
 
 // Clock times (seconds since midnight) at which a text or list box last took
 // a key press, and last took any key.
 extern double KeyPressTime;
 extern double KeyRepeatTime;
+// Clock times at which the left button last went down, and last took a step.
+extern double ButtonPressTime;
+extern double ButtonRepeatTime;
 
-// A held key is taken again only this long after its press, and only once
-// the clock has moved on from the last key taken.
+// A held key or button is taken again only this long after its press, and
+// only once the clock has moved on from the last one taken.
 inline constexpr double KEY_REPEAT_DELAY_SECONDS = 0.5;
 inline constexpr double KEY_REPEAT_STEP_SECONDS = 0.005;
 inline constexpr double SECONDS_PER_DAY = 86400.0;
@@ -47,8 +53,13 @@ double DispatchClockSince(double earlier);
 // the repeat delay has passed and the clock has moved on. Taking a key
 // records the times.
 bool DispatchTakeKey(ObjectHandle target);
+// Whether the left button takes a step on target this pass: its press
+// always, a hold by the same clock rule as a held key. DispatchEvents asks
+// it once a pass and hands the answer to the sections (DispatchEntry), so
+// that every press starts the half second, whatever it lands on.
+bool DispatchTakeButton(ObjectHandle target);
 
-// Both times back to 0, for tests (CoreReset calls it).
+// All four times back to 0, for tests (CoreReset calls it).
 void DispatchReset();
 
 // ---- Key texts ----------------------------------------------------------------------
@@ -78,7 +89,8 @@ struct DispatchEntry {
     int16_t type, shown, parent;
     int16_t width, height;
     int16_t mouseX, mouseY;
-    int rx, ry;  // the mouse relative to the target's absolute top-left corner
+    int rx, ry;       // the mouse relative to the target's absolute top-left corner
+    bool buttonStep;  // the left button takes a step this pass (DispatchTakeButton)
 };
 
 // One pass's dispatch. target may be 0 (then only ActiveForm's first-call

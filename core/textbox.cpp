@@ -73,6 +73,7 @@ void DispatchTextBox(const DispatchEntry& entry, const std::string& keyText) {
     const int width = LineStoreWidth(store);
     // Without a store there is no text to edit or move over: the box is left as it stands.
     if (width < 1) return;
+    const int count = LineStoreCount(store);
 
     const int cr0 = GetProp(t, PR_CURSORROW);
     const int cc0 = GetProp(t, PR_CURSORCOL);
@@ -88,21 +89,24 @@ void DispatchTextBox(const DispatchEntry& entry, const std::string& keyText) {
         changed = true;
     }
 
-    // The bars act on every pass the button is held, so an arrow held down
-    // scrolls by one a pass. On a box less than three bar widths high (or
-    // wide) the two arrows overlap: a press there is on both, and their
-    // steps cancel.
-    if (GetProp(t, PR_EVLHELD) != 0) {
+    // The bars' arrows scroll by one when the left button goes down on them
+    // and again while it stays down as the clock says (entry.buttonStep); the
+    // tracks put the thumb under the mouse on the press and on every pass it
+    // is held, which depends on the mouse alone. On a box less than three
+    // bar widths high (or wide) the two arrows overlap: a press there is on
+    // both, and their steps cancel.
+    if (GetProp(t, PR_EVLDOWN) != 0 || GetProp(t, PR_EVLHELD) != 0) {
+        const bool step = entry.buttonStep;
         if (vb == 1 && rx > w - TEXT_BAR) {
             if (TEXT_BAR < ry && ry < h - 2 * TEXT_BAR) {
-                c.sr = TrackScroll(ry, LineStoreCount(store), h - TEXT_TRACK_MARGIN, rows, c.sr);
+                c.sr = TrackScroll(ry, count, h - TEXT_TRACK_MARGIN, rows, c.sr);
                 changed = true;
             }
-            if (ry < TEXT_BAR) {
+            if (step && ry < TEXT_BAR) {
                 c.sr--;
                 changed = true;
             }
-            if (h - 2 * TEXT_BAR < ry && ry < h - TEXT_BAR) {
+            if (step && h - 2 * TEXT_BAR < ry && ry < h - TEXT_BAR) {
                 c.sr++;
                 changed = true;
             }
@@ -112,11 +116,11 @@ void DispatchTextBox(const DispatchEntry& entry, const std::string& keyText) {
                 c.sc = TrackScroll(rx, width, w - TEXT_TRACK_MARGIN, cols, c.sc);
                 changed = true;
             }
-            if (rx < TEXT_BAR) {
+            if (step && rx < TEXT_BAR) {
                 c.sc--;
                 changed = true;
             }
-            if (w - 2 * TEXT_BAR < rx && rx < w - TEXT_BAR) {
+            if (step && w - 2 * TEXT_BAR < rx && rx < w - TEXT_BAR) {
                 c.sc++;
                 changed = true;
             }
@@ -131,7 +135,14 @@ void DispatchTextBox(const DispatchEntry& entry, const std::string& keyText) {
         } else if (keyText == KEY_END) {
             ShowColumn(len + 1, cols, c);
         } else if (keyText == KEY_ENTER) {
-            if (c.cc == 1) {
+            // The store keeps its number of lines, so a new line pushes the
+            // last one out: Enter is refused while the last line holds text,
+            // and on the last line past its start, which has no line below
+            // to take the rest.
+            const bool room = StoreLine(store, count).empty() && (c.cc == 1 || c.cr < count);
+            if (!room) {
+                // Nothing moves and the cursor stays, as for a character that does not fit.
+            } else if (c.cc == 1) {
                 // The current line moves down with the cursor.
                 LineStoreInsertLines(store, static_cast<int16_t>(c.cr), 1);
                 c.vr++;
@@ -165,8 +176,10 @@ void DispatchTextBox(const DispatchEntry& entry, const std::string& keyText) {
                 SetStoreLine(store, c.cr, Tail(line, 2));
             } else if (c.cc > 1 && len >= c.cc) {
                 SetStoreLine(store, c.cr, Head(line, c.cc - 1) + Tail(line, c.cc + 1));
-            } else if (len < c.cc) {
-                // After the end of the text: the next line joins this one, when both fit.
+            } else if (len < c.cc && c.cr < count) {
+                // After the end of the text: the next line joins this one,
+                // when both fit. The last line has no next line to join: the
+                // slot after it is no line of the text.
                 const std::string joined = line + StoreLine(store, c.cr + 1);
                 if (static_cast<int>(joined.size()) < width) {
                     SetStoreLine(store, c.cr, joined);
@@ -196,10 +209,9 @@ void DispatchTextBox(const DispatchEntry& entry, const std::string& keyText) {
         c.sc--;
     }
     DispatchCursorFromView(c);
-    const int n = LineStoreCount(store);
-    if (rows + c.sr > n) {
-        c.sr = n - rows;
-        c.cr = n;
+    if (rows + c.sr > count) {
+        c.sr = count - rows;
+        c.cr = count;
     }
     if (cols + c.sc > width) {
         c.sc = width - cols;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -112,6 +113,21 @@ protected:
     }
 
     static void AdvanceSeconds(double seconds) { ClockAdvanceMicros(static_cast<uint64_t>(seconds * 1e6)); }
+
+    // The left button pressed on target at (rx, ry), held there for
+    // heldSeconds of the clock with a pass every passSeconds (the last one
+    // just as the time is up), then released: a press one pass long when
+    // heldSeconds is 0.
+    static void PressFor(ObjectHandle target, int rx, int ry, double heldSeconds, double passSeconds) {
+        Pass(target, {PR_EVLDOWN}, rx, ry);
+        const uint64_t end = ClockMicros() + static_cast<uint64_t>(heldSeconds * 1e6);
+        const uint64_t every = static_cast<uint64_t>(passSeconds * 1e6);
+        for (uint64_t now = ClockMicros(); now < end; now = ClockMicros()) {
+            ClockAdvanceMicros(std::min(every, end - now));
+            Pass(target, {PR_EVLHELD}, rx, ry);
+        }
+        Pass(target, {PR_EVLUP, PR_EVLCLICK}, rx, ry);
+    }
 
     static XmsHandle StoreOf(ObjectHandle box) { return static_cast<XmsHandle>(GetProp(box, PR_LINESTORE)); }
     static std::string Line(ObjectHandle box, int16_t index) { return LineStoreGetLine(StoreOf(box), index); }

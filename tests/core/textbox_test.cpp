@@ -29,6 +29,7 @@ protected:
         SetProp(kTextBox, PR_SCROLLCOL, static_cast<int16_t>(sc));
     }
 
+    static void Press(int rx, int ry) { Pass(kTextBox, {PR_EVLDOWN}, rx, ry); }
     static void Hold(int rx, int ry) { Pass(kTextBox, {PR_EVLHELD}, rx, ry); }
 };
 
@@ -60,10 +61,11 @@ TEST_F(TextBoxTest, AClickPutsTheCursorUnderTheMouse) {
         EXPECT_EQ(Row(), c.row);
         EXPECT_EQ(Col(), c.col);
     }
-    // A press on the bars does not move the cursor.
+    // A press on the bars is no click in the text: on the up and the left
+    // arrow of a view at the top left nothing moves.
     Place(9, 9);
-    Pass(kTextBox, {PR_EVLDOWN}, 195, 100);
-    Pass(kTextBox, {PR_EVLDOWN}, 100, 195);
+    Press(195, 5);
+    Press(5, 195);
     EXPECT_EQ(Row(), 9);
     EXPECT_EQ(Col(), 9);
 }
@@ -203,6 +205,52 @@ TEST_F(TextBoxTest, DeleteRemovesTheCharacterAtTheCursorOrJoinsTheNextLine) {
     EXPECT_EQ(Text(2), std::string(96, 'e'));
 }
 
+// The store holds 200 lines and a slot after them that is no line of the
+// text. Enter pushes the last line out, so it is refused while that line
+// holds text; the last line has no next line for Delete to join. A refused
+// edit moves nothing and keeps the cursor, and still repaints.
+TEST_F(TextBoxTest, NoEditAtTheEndOfTheStoreDuplicatesOrDropsText) {
+    using Lines = std::vector<std::pair<int16_t, std::string>>;
+    const struct {
+        const char* what;
+        Lines before;
+        int cr, cc, sr;
+        std::vector<std::string> keys;
+        Lines after;
+        int row, col;
+    } cases[] = {
+        {"Enter in the middle of line 200", {{200, "headtail"}, {201, ""}}, 200, 5, 189, {KEY_ENTER},
+         {{199, ""}, {200, "headtail"}, {201, ""}}, 200, 5},
+        {"End and Delete on line 200, three times, with text in the slot after it",
+         {{200, "tail"}, {201, "il"}}, 200, 1, 189,
+         {KEY_END, KEY_DELETE, KEY_END, KEY_DELETE, KEY_END, KEY_DELETE},
+         {{200, "tail"}, {201, "il"}}, 200, 5},
+        {"Enter in the middle of an earlier line while line 200 holds text", {{5, "abcd"}, {200, "last"}}, 5, 3, 0,
+         {KEY_ENTER}, {{5, "abcd"}, {6, ""}, {200, "last"}}, 5, 3},
+        {"Enter at the start of an earlier line while line 200 holds text", {{5, "abcd"}, {200, "last"}}, 5, 1, 0,
+         {KEY_ENTER}, {{5, "abcd"}, {6, ""}, {200, "last"}}, 5, 1},
+        {"Enter in the middle of a line while line 200 is empty", {{5, "abcd"}, {199, "keep"}}, 5, 3, 0, {KEY_ENTER},
+         {{5, "ab"}, {6, "cd"}, {199, ""}, {200, "keep"}}, 6, 1},
+        {"Enter on an empty line 200", {{199, "keep"}}, 200, 1, 189, {KEY_ENTER}, {{199, "keep"}, {200, ""}}, 200, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        for (const auto& [index, text] : c.before) SetLine(kTextBox, index, text);
+        Place(c.cr, c.cc, c.sr);
+        for (const std::string& key : c.keys) {
+            MarkAllPainted();
+            Key(kTextBox, key);
+            if (key != KEY_END) {
+                EXPECT_TRUE(Marked(kTextBox)) << "an edit, refused or not, repaints";
+            }
+        }
+        for (const auto& [index, text] : c.after) EXPECT_EQ(Text(index), text) << "line " << index;
+        EXPECT_EQ(Row(), c.row);
+        EXPECT_EQ(Col(), c.col);
+    }
+}
+
 TEST_F(TextBoxTest, MovingDownOntoAShorterLinePutsTheCursorAfterItsEnd) {
     SetLine(kTextBox, 1, "0123456789");
     SetLine(kTextBox, 2, "abc");
@@ -225,27 +273,87 @@ TEST_F(TextBoxTest, PagingMovesTheViewByItsRowsAndStopsAtTheLastLine) {
     EXPECT_EQ(ScrollRow(), 178);
 }
 
-TEST_F(TextBoxTest, TheBuiltInBarsScrollWhileTheButtonIsHeld) {
+TEST_F(TextBoxTest, TheBuiltInBarsArrowsStepOnThePressAndTheirTracksFollowTheMouse) {
     // Up arrow at the top: stays.
-    Hold(195, 5);
+    Press(195, 5);
     EXPECT_EQ(ScrollRow(), 0);
     EXPECT_EQ(Row(), 1);
-    // Down arrow: one line a pass.
-    for (int pass = 1; pass <= 3; ++pass) Hold(195, 185);
+    // Down arrow: one line a press.
+    for (int press = 1; press <= 3; ++press) Press(195, 185);
     EXPECT_EQ(ScrollRow(), 3);
-    Hold(195, 5);
+    Press(195, 5);
     EXPECT_EQ(ScrollRow(), 2);
     // Vertical track at 100: r = 200 / 166, thumb R(11 / r) = 9, R((100 - 4.5 - 10) x r) = 103.
+    Press(195, 100);
+    EXPECT_EQ(ScrollRow(), 103);
+    // Held and moved along the track, the view follows in the same pass.
+    Hold(195, 50);  // R((50 - 4.5 - 10) x r) = 43
+    EXPECT_EQ(ScrollRow(), 43);
     Hold(195, 100);
     EXPECT_EQ(ScrollRow(), 103);
     // Horizontal track at 100 over a long line: r = 100 / 166, thumb 38, R((100 - 19 - 10) x r) = 43.
     SetLine(kTextBox, 104, std::string(99, 'z'));
-    Hold(100, 195);
+    Press(100, 195);
     EXPECT_EQ(ScrollCol(), 43);
-    Hold(5, 195);  // left arrow
+    Press(5, 195);  // left arrow
     EXPECT_EQ(ScrollCol(), 42);
-    Hold(185, 195);  // right arrow
+    Press(185, 195);  // right arrow
     EXPECT_EQ(ScrollCol(), 43);
+}
+
+// One click on an arrow is one line or column at any pass rate; a hold of a
+// second and a half is one step and then one for each change of the clock
+// after the first half second (18 to 20 of them, as for the scroll bar), the
+// same at every rate from the same start.
+TEST_F(TextBoxTest, ABarArrowStepsOnceOnThePressThenByTheClockWhileHeld) {
+    const struct {
+        const char* what;
+        int rx, ry, rows, cols;
+        double heldSeconds;
+    } presses[] = {
+        {"a click on the down arrow", 195, 185, 1, 0, 0},
+        {"a click on the up arrow", 195, 5, -1, 0, 0},
+        {"a click on the right arrow", 185, 195, 0, 1, 0},
+        {"a click on the left arrow", 5, 195, 0, -1, 0},
+        {"the down arrow held 150 ms", 195, 185, 1, 0, 0.15},
+        {"the left arrow held 150 ms", 5, 195, 0, -1, 0.15},
+    };
+    int steps = -1;
+    for (double passSeconds : {0.0001, 0.002, 0.02, 0.05}) {
+        SetUp();  // the clock back at midnight: every rate starts where the others did
+        for (int16_t i = 1; i <= 200; ++i) SetLine(kTextBox, i, std::string(99, 'w'));
+        for (const auto& p : presses) {
+            SCOPED_TRACE(std::string(p.what) + ", a pass every " + std::to_string(passSeconds) + " s");
+            Place(50, 50, 45, 40);
+            PressFor(kTextBox, p.rx, p.ry, p.heldSeconds, passSeconds);
+            EXPECT_EQ(ScrollRow(), 45 + p.rows);
+            EXPECT_EQ(ScrollCol(), 40 + p.cols);
+        }
+        SCOPED_TRACE("held 1.5 s, a pass every " + std::to_string(passSeconds) + " s");
+        Place(1, 1);
+        PressFor(kTextBox, 195, 185, 1.5, passSeconds);
+        if (steps < 0) steps = ScrollRow();
+        EXPECT_EQ(ScrollRow(), steps) << "the same steps at every pass rate";
+    }
+    EXPECT_GE(steps, 1 + 18);
+    EXPECT_LE(steps, 1 + 20);
+}
+
+// The half second runs from the press, wherever it fell: a press on the
+// desktop, held and moved onto the down arrow, scrolls only once the half
+// second is over, and then by the clock.
+TEST_F(TextBoxTest, TheRepeatDelayRunsFromThePressWhereverItFell) {
+    AdvanceSeconds(10);
+    Pass(kDesktop, {PR_EVLDOWN}, 600, 400);
+    AdvanceSeconds(0.3);
+    for (int pass = 0; pass < 20; ++pass) Hold(195, 185);
+    EXPECT_EQ(ScrollRow(), 0);
+    AdvanceSeconds(0.3);
+    for (int pass = 0; pass < 20; ++pass) Hold(195, 185);
+    EXPECT_EQ(ScrollRow(), 1);
+    AdvanceSeconds(0.055);
+    for (int pass = 0; pass < 20; ++pass) Hold(195, 185);
+    EXPECT_EQ(ScrollRow(), 2);
 }
 
 TEST_F(TextBoxTest, ABoxWhoseBarHasNoTrackLengthIgnoresPressesOnIt) {
@@ -279,7 +387,7 @@ TEST_F(TextBoxTest, OnABoxUnderThreeBarsHighOrWideAPressWhereTheArrowsOverlapIsO
         SetProp(kTextBox, PR_WIDTH, c.width);
         SetProp(kTextBox, PR_HEIGHT, c.height);
         Place(c.cr, c.cc, c.sr, c.sc);
-        Hold(c.rx, c.ry);
+        Press(c.rx, c.ry);
         EXPECT_EQ(ScrollRow(), c.sr);
         EXPECT_EQ(ScrollCol(), c.sc);
         EXPECT_EQ(Row(), c.cr);

@@ -179,19 +179,76 @@ TEST_F(DemoRunTest, TheScrollBarSetsTheListColumnsAndTheLabel) {
     MoveTo(227, 31 + 100);
     Pass();
     Press();
-    Pass(3);  // the press, then held on the track: R(5.49) = 5
+    Pass();  // the press on the track puts the thumb under the mouse at once: R(5.49) = 5
     EXPECT_EQ(GetProp(kScrollBar, PR_VALUE), 5);
     EXPECT_EQ(CaptionTable[kLabel], " 5");
     EXPECT_EQ(GetProp(kListBox, PR_COLUMNS), 5);
     EXPECT_EQ(GetProp(kLabel, PR_PAINTED), 1);
 
-    MoveTo(227, 31 + 195);  // the down arrow, held: one step a pass up to 10
-    Pass(20);
+    MoveTo(227, 31 + 195);  // the down arrow, held for a second by the clock: up to 10
+    for (int pass = 0; pass < 20; ++pass) {
+        AdvanceSeconds(0.05);
+        Pass();
+    }
     EXPECT_EQ(GetProp(kScrollBar, PR_VALUE), 10);
     EXPECT_EQ(CaptionTable[kLabel], " 10");
     EXPECT_EQ(GetProp(kListBox, PR_COLUMNS), 10);
     Release();
     Pass();
+}
+
+// A person's clicks, with the clock moved by the script: one click on an
+// arrow is one step, however many passes the press spans; a hold adds one
+// step for each change of the clock after the first half second.
+TEST_F(DemoRunTest, OneClickOnAnArrowIsOneStepAndAHoldRepeatsByTheClock) {
+    const int textDownX = 33 + 195, textDownY = 51 + 185;  // the text box's down arrow
+    RunScript("clock manual\nmove 40 56\nwait 2\nclick left\n");  // the text form to the front
+    ASSERT_EQ(FocusHandle, kTextBox);
+    const struct {
+        const char* what;
+        std::string script;
+        int scrollRow;
+    } textSteps[] = {
+        {"a click", "click left\n", 1},
+        {"a press held 150 ms", "press left\nwaitms 150\nrelease left\nwait 2\n", 2},
+    };
+    for (const auto& step : textSteps) {
+        SCOPED_TRACE(step.what);
+        RunScript("move " + std::to_string(textDownX) + " " + std::to_string(textDownY) + "\nwait 2\n" + step.script);
+        EXPECT_EQ(GetProp(kTextBox, PR_SCROLLROW), step.scrollRow);
+    }
+    // Held a second and a half: one step, then one for each change of the
+    // clock once half a second has passed. The clock moves on every 55 ms
+    // in whole hundredths: the half second is over 9 or 10 changes after the
+    // press, and the hold spans 27 or 28, so 18 to 20 repeats.
+    RunScript("press left\nwaitms 1500\nrelease left\nwait 2\n");
+    ASSERT_TRUE(HeadlessScriptFinished());
+    EXPECT_GE(GetProp(kTextBox, PR_SCROLLROW), 2 + 1 + 18);
+    EXPECT_LE(GetProp(kTextBox, PR_SCROLLROW), 2 + 1 + 20);
+
+    // The list form's bar: the label and the list's columns follow each step.
+    RunScript("move 20 60\nwait 2\nclick left\nmove 227 131\nwait 2\nclick left\n");  // the track: R(5.49) = 5
+    ASSERT_EQ(GetProp(kScrollBar, PR_VALUE), 5);
+    const struct {
+        const char* what;
+        std::string script;
+        int value;
+    } barSteps[] = {
+        {"a click on the down arrow", "move 227 226\nwait 2\nclick left\n", 6},
+        {"the down arrow held 150 ms", "press left\nwaitms 150\nrelease left\nwait 2\n", 7},
+        {"a click on the up arrow", "move 227 34\nwait 2\nclick left\n", 6},
+        {"the up arrow held 150 ms", "press left\nwaitms 150\nrelease left\nwait 2\n", 5},
+    };
+    for (const auto& step : barSteps) {
+        SCOPED_TRACE(step.what);
+        RunScript(step.script);
+        EXPECT_EQ(GetProp(kScrollBar, PR_VALUE), step.value);
+        EXPECT_EQ(CaptionTable[kLabel], " " + std::to_string(step.value));
+        EXPECT_EQ(GetProp(kListBox, PR_COLUMNS), step.value);
+    }
+    RunScript("move 227 226\nwait 2\npress left\nwaitms 1500\nrelease left\nwait 2\n");
+    EXPECT_EQ(GetProp(kScrollBar, PR_VALUE), 10);
+    EXPECT_EQ(CaptionTable[kLabel], " 10");
 }
 
 TEST_F(DemoRunTest, TheLabelShowsNegativeValuesWithAMinusSign) {
