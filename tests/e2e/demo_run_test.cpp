@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "gfx/glyph_pictures.h"
 #include "support/form_list.h"
 #include "tests/e2e/demo_run.h"
 
@@ -217,6 +218,51 @@ TEST_F(DemoRunTest, DraggingATitleBarMovesTheFormAndRepaintsTheScreen) {
     EXPECT_EQ(TitleColour(kListForm), kActiveTitle);
     // Where the form stood before and no longer stands, the desktop shows again.
     EXPECT_EQ(ScreenPixel(12, 100), 0u);
+}
+
+// ---- Resizing by the grip ------------------------------------------------------------------
+
+// At its least size, 100 x 30, a form's first control lies under its grip.
+// Each demonstration form is shrunk there by a drag of its grip, shows its
+// grip above the control, and grows back by a second drag of it.
+TEST_F(DemoRunTest, EachFormShrunkToItsLeastSizeGrowsBackByItsGrip) {
+    struct Case {
+        const char* name;
+        ObjectHandle form;
+        int barX, barY;  // on its title bar, where no other form covers it
+    };
+    const Case cases[] = {
+        {"list form", kListForm, 20, 15},
+        {"text form", kTextForm, 35, 35},
+        {"check form", kCheckForm, 55, 55},
+        {"option form", kOptionForm, 75, 75},
+    };
+    const auto drag = [this](int fromX, int fromY, int toX, int toY) {
+        RunScript("move " + std::to_string(fromX) + " " + std::to_string(fromY) + "\npress left\nwait 2\nmove " +
+                  std::to_string(toX) + " " + std::to_string(toY) + "\nwait 2\nrelease left\nwait 2\n");
+    };
+    const std::vector<std::string> grip = GlyphPicture(GlyphGrip, 8);
+    const PictureLegend gripColours = {{'L', 0xFFFFFF}, {'.', 0x808080}, {'#', 0}, {'D', 0x3C3C3C}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        drag(c.barX, c.barY, c.barX, c.barY);  // a press on the bar brings the form to the front
+        ASSERT_EQ(FormListPrefix().back(), c.form);
+        const int left = GetProp(c.form, PR_LEFT), top = GetProp(c.form, PR_TOP);
+        const int width = GetProp(c.form, PR_WIDTH), height = GetProp(c.form, PR_HEIGHT);
+
+        drag(left + width - 5, top + height - 5, left + 10, top + 10);
+        EXPECT_EQ(GetProp(c.form, PR_WIDTH), 100);
+        EXPECT_EQ(GetProp(c.form, PR_HEIGHT), 30);
+        EXPECT_TRUE(ScreenMatches(left + 100 - 8, top + 30 - 8, grip, gripColours));
+
+        drag(left + 95, top + 25, left + 95 + 150, top + 25 + 200);
+        EXPECT_EQ(FocusHandle, c.form) << "the grip took the press, not the control under it";
+        EXPECT_EQ(GetProp(c.form, PR_WIDTH), 250);
+        EXPECT_EQ(GetProp(c.form, PR_HEIGHT), 230);
+        EXPECT_EQ(GetProp(c.form, PR_LEFT), left);
+        EXPECT_EQ(GetProp(c.form, PR_TOP), top);
+    }
 }
 
 // ---- F5 --------------------------------------------------------------------------------------------
