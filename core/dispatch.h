@@ -136,3 +136,12 @@ void DispatchOptionBox(const DispatchEntry& entry);
 void DispatchScrollBar(const DispatchEntry& entry);
 void DispatchTextBox(const DispatchEntry& entry, const std::string& keyText);
 void DispatchListBox(const DispatchEntry& entry, const std::string& keyText);
+
+// What the list box section does in a pass without a click or a key, done
+// at once: the cursor back on an item and the view back on the cursor. The
+// box is marked when either moved. For an application that has changed a
+// box's PR_COLUMNS (or its store, size, scroll or cursor) in a pass in which
+// the box was not the target: the section would set the box right only when
+// it is next one, and the paint in between would show the cursor on no item.
+// Anything but a list box is left alone.
+void FitListBoxCursor(ObjectHandle box);

@@ -37,6 +37,18 @@ void MarkSubtree(const ChildControlLists& children, ObjectHandle h, int depth) {
     for (ObjectHandle i = children.first[h]; i != 0; i = children.next[i]) MarkSubtree(children, i, depth + 1);
 }
 
+// The parts of a form that stay its own whatever its controls cover: the
+// title bar, from the top edge down to the bar's lower edge, and the grip
+// while the form shows it. A form shrunk to its least size has its first
+// control under the grip; were the control to take the press there, the form
+// could never grow back.
+bool OnFormFrame(ObjectHandle f, int x, int y) {
+    const int rx = x - GetProp(f, PR_LEFT), ry = y - GetProp(f, PR_TOP);
+    if (ry <= TitleHeight) return true;
+    return FormShowsGrip(GetProp(f, PR_STYLE), GetProp(f, PR_WINSTATE)) &&
+           rx > GetProp(f, PR_WIDTH) - RESIZE_GRIP_SIZE && ry > GetProp(f, PR_HEIGHT) - RESIZE_GRIP_SIZE;
+}
+
 ObjectHandle HitTestBelow(ObjectHandle c, int x, int y, int depth) {
     ObjectHandle result = c;
     if (depth >= HIERARCHY_MAX_DEPTH) return result;
@@ -84,7 +96,7 @@ ObjectHandle HitTest(int16_t x, int16_t y) {
         // The controls of a minimized form keep their last absolute
         // positions, which may lie under its title bar now; they are not on
         // the screen, so the bar answers for itself.
-        if (GetProp(f, PR_WINSTATE) == WS_MINIMIZED) return f;
+        if (GetProp(f, PR_WINSTATE) == WS_MINIMIZED || OnFormFrame(f, x, y)) return f;
         return HitTestChildren(f, x, y);
     }
     return 0;

@@ -37,7 +37,11 @@ ObjectHandle TopLevelForm(ObjectHandle h);
 void MarkForRepaint(ObjectHandle h);
 // The object under the screen point: the topmost visible form that holds it
 // strictly inside its edges, then the deepest shown control there; 0 on no
-// form. A minimized form answers for itself: its controls are not drawn.
+// form. A minimized form answers for itself: its controls are not drawn. So
+// does a form on its title bar (the rows from its top edge to TitleHeight
+// below it) and on its grip while it shows one, whatever controls lie there:
+// the painter keeps both above the controls, and a form at its least size
+// can always be dragged and grown back.
 ObjectHandle HitTest(int16_t x, int16_t y);
 // The deepest shown descendant of the container under the point, or the
 // container itself; among overlapping siblings the highest handle wins.

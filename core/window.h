@@ -36,14 +36,13 @@
 #include <cstdint>
 
 #include "core/dispatch.h"
+#include "core/forms.h"
 
 // Width of a minimized form's bar, and of its slot on the bottom row.
 inline constexpr int16_t MINIMIZED_WIDTH = 100;
 // A resize leaves a form at least this wide, and at least T + 10 high.
 inline constexpr int16_t FORM_MIN_WIDTH = 100;
 inline constexpr int16_t FORM_MIN_HEIGHT_BELOW_TITLE = 10;
-// The grip: pressed more than this far right and down into the form (rx > W - 10, ry > H - 10).
-inline constexpr int16_t RESIZE_GRIP_SIZE = 10;
 
 // A loop that follows the mouse from a press on the form until a button
 // changes, and leaves in dx, dy the mouse's start position minus its end.

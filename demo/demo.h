@@ -95,7 +95,8 @@ void DemoGraphicsStartUp();
 // written to PR_LINESTORE.
 void DemoCreateLineStores();
 // The program's reactions after the dispatch: the scroll bar sets the label
-// and the list box's columns, F5 on the desktop writes the screenshot.
+// and the list box's columns (the box's cursor kept on an item at once),
+// F5 on the desktop writes the screenshot.
 // False when the desktop was closed: the program is to end.
 bool DemoPassHook();
 // One pass: poll, hit test, post, dispatch, hook, paint what is marked (the

@@ -87,8 +87,12 @@ bool DemoPassHook() {
         const ObjectHandle label = RecordGetProp(LabelRecord, PR_HANDLE);
         CaptionOf(label) = (v >= 0 ? " " : "") + std::to_string(v);
         RecordSetProp(ListBoxRecord, PR_COLUMNS, v);
+        const ObjectHandle list = RecordGetProp(ListBoxRecord, PR_HANDLE);
+        // The scroll bar is the target, not the list box: its cursor and view
+        // are set to the new columns now, before this pass paints them.
+        FitListBoxCursor(list);
         MarkForRepaint(label);
-        MarkForRepaint(RecordGetProp(ListBoxRecord, PR_HANDLE));
+        MarkForRepaint(list);
     }
     if (RecordGetProp(DesktopRecord, PR_EVCLOSE) != 0) return false;
     if (RecordGetProp(DesktopRecord, PR_EVKEYDOWN) != 0 && InputScan == DEMO_SCREENSHOT_SCAN) DemoSaveScreenshot();

@@ -26,37 +26,75 @@ PaintedObject ReadPaintedObject(ObjectHandle h, int16_t type) {
     };
 }
 
-// Where a walk drew, object by object: inclusive corners, as a form's clip
-// rectangle takes them. At most one area per object.
+// Where a walk drew, object by object, and the parts of forms it drew
+// again: inclusive corners, as a form's clip rectangle takes them. At most
+// one area per object, and two more per form.
 struct DrawnArea {
-    int left, top, right, bottom;
+    ObjectHandle object;
+    PaintedArea area;
 };
+constexpr int DRAWN_AREAS_MOST = 3 * OBJECT_TABLE_ENTRIES;
 struct DrawnAreas {
-    DrawnArea areas[OBJECT_TABLE_ENTRIES];
+    DrawnArea areas[DRAWN_AREAS_MOST];
     int count = 0;
 };
 
-DrawnArea AreaOf(ObjectHandle h) {
+void NoteDrawn(DrawnAreas& drawn, ObjectHandle h, const PaintedArea& area) {
+    if (drawn.count < DRAWN_AREAS_MOST) drawn.areas[drawn.count++] = {h, area};
+}
+
+PaintedArea AreaOf(ObjectHandle h) {
     const bool form = GetProp(h, PR_TYPE) == OT_FORM;
     const int left = GetProp(h, form ? PR_LEFT : PR_ABSLEFT), top = GetProp(h, form ? PR_TOP : PR_ABSTOP);
     return {left, top, left + GetProp(h, PR_WIDTH), top + GetProp(h, PR_HEIGHT)};
 }
 
-bool Overlap(const DrawnArea& a, const DrawnArea& b) {
+bool Overlap(const PaintedArea& a, const PaintedArea& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
 // Painting changes no parent or type, so the tree is read once per walk.
-// drawn, when given, gets the area of every object drawn.
-void LayoutAndPaintBelow(const ChildControlLists& tree, ObjectHandle p, int depth, DrawnAreas* drawn) {
-    if (drawn != nullptr && GetProp(p, PR_PAINTED) == 0 && drawn->count < OBJECT_TABLE_ENTRIES) {
-        drawn->areas[drawn->count++] = AreaOf(p);
-    }
+// drawn gets the area of every object drawn.
+void LayoutAndPaintBelow(const ChildControlLists& tree, ObjectHandle p, int depth, DrawnAreas& drawn) {
+    if (GetProp(p, PR_PAINTED) == 0) NoteDrawn(drawn, p, AreaOf(p));
     PaintObject(p);
     if (depth >= HIERARCHY_MAX_DEPTH || p < 1 || p > MAX_OBJECT_HANDLE) return;
     for (ObjectHandle a = tree.first[p]; a != 0; a = tree.next[a]) {
         if (LayOutChild(p, a)) LayoutAndPaintBelow(tree, a, depth + 1, drawn);
     }
+}
+
+// A form's title bar and grip stay above its controls. Where a control
+// drawn in this walk (from entry `first` of drawn on) lies across either,
+// that part is drawn again over it: a form at its least size has its first
+// control under the grip, and what a person sees there must be the grip
+// the hit test gives the press to. Drawn again, the part is noted as drawn,
+// so a form above that lies over it is drawn again as well.
+void KeepFormFrameOnTop(ObjectHandle f, DrawnAreas& drawn, int first) {
+    if (GetProp(f, PR_TYPE) != OT_FORM || GetProp(f, PR_VISIBLE) == 0) return;
+    const PaintedObject form = ReadPaintedObject(f, OT_FORM);
+    const PaintedArea bar = FormTitleBarArea(form), grip = FormGripArea(form);
+    const bool showsGrip = FormShowsGrip(form.style, form.winState);
+    bool overBar = false, overGrip = false;
+    for (int i = first; i < drawn.count; ++i) {
+        if (drawn.areas[i].object == f) continue;
+        overBar = overBar || Overlap(drawn.areas[i].area, bar);
+        overGrip = overGrip || (showsGrip && Overlap(drawn.areas[i].area, grip));
+    }
+    if (overBar) {
+        PaintFormTitleBar(form);
+        NoteDrawn(drawn, f, bar);
+    }
+    if (overGrip) {
+        PaintFormGrip(form);
+        NoteDrawn(drawn, f, grip);
+    }
+}
+
+void LayoutAndPaintForm(const ChildControlLists& tree, ObjectHandle f, DrawnAreas& drawn) {
+    const int first = drawn.count;
+    LayoutAndPaintBelow(tree, f, 0, drawn);
+    KeepFormFrameOnTop(f, drawn, first);
 }
 
 }  // namespace
@@ -85,7 +123,8 @@ void PaintObject(ObjectHandle handle) {
 void LayoutAndPaint(ObjectHandle h) {
     ChildControlLists tree;
     ListChildControls(tree);
-    LayoutAndPaintBelow(tree, h, 0, nullptr);
+    DrawnAreas drawn;
+    LayoutAndPaintForm(tree, h, drawn);
 }
 
 void PaintAllForms() {
@@ -103,16 +142,16 @@ void PaintAllForms() {
         // What a lower form drew inside its rectangle may lie under this form:
         // the form is drawn again over it, or a control of a form behind
         // would show through the forms in front of it.
-        const DrawnArea area{left, top, right, bottom};
+        const PaintedArea area{left, top, right, bottom};
         for (int i = 0; i < drawn.count; ++i) {
-            if (Overlap(drawn.areas[i], area)) {
+            if (Overlap(drawn.areas[i].area, area)) {
                 MarkForRepaint(f);
                 break;
             }
         }
         SetClipRect(ClampCoord(std::max(left, 0)), ClampCoord(std::max(top, 0)), ClampCoord(right + 1),
                     ClampCoord(bottom + 1));
-        LayoutAndPaintBelow(tree, f, 0, &drawn);
+        LayoutAndPaintForm(tree, f, drawn);
         SetClipRect(0, 0, ScreenWidth, ScreenHeight);
     }
 }

@@ -81,5 +81,7 @@ void LayoutAndPaint(ObjectHandle h);
 // each clipped to its rectangle including the column and row at left + width
 // and top + height; afterwards the clip is the whole screen again. A form
 // that overlaps anything a form below it drew in this walk is marked and
-// drawn again, so what is behind never shows through what is in front.
+// drawn again, so what is behind never shows through what is in front. A
+// form's title bar and grip stay above its controls: drawn again over any
+// control of the form drawn across them (LayoutAndPaint of a form does so too).
 void PaintAllForms();

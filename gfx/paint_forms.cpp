@@ -6,9 +6,6 @@
 
 namespace {
 
-// Side of the resize grip's button; it reaches the form's far corner.
-constexpr int GRIP_SIZE = 8;
-
 struct TitleButton {
     bool shown;
     int fromRight;  // the button's x is right - fromRight
@@ -18,13 +15,17 @@ struct TitleButton {
 }  // namespace
 
 void PaintForm(const PaintedObject& form) {
+    BevelBoxAt(form.x, form.y, form.x + form.width, form.y + form.height, form.light, form.face, form.dark);
+    PaintFormTitleBar(form);
+    PaintFormGrip(form);
+}
+
+void PaintFormTitleBar(const PaintedObject& form) {
     const int t = TitleHeight;
     const int x = form.x, y = form.y;
-    const int right = x + form.width, bottom = y + form.height;
+    const int right = x + form.width;
     const int16_t s = form.style;
     const int16_t w = form.winState;
-
-    BevelBoxAt(x, y, right, bottom, form.light, form.face, form.dark);
 
     const bool active = TopLevelForm(FocusHandle) == form.handle;
     const ColourValue fill = active ? ColourActiveTitle : ColourShadow;
@@ -46,9 +47,20 @@ void PaintForm(const PaintedObject& form) {
         GlyphButtonAt(right - button.fromRight, y + 2, t - 4, button.glyph, ColourHighlight, ColourFace, ColourGlyph,
                       ColourShadow);
     }
+}
 
-    if ((s & FS_NORESIZE) == 0 && w == WS_NORMAL) {
-        GlyphButtonAt(right - GRIP_SIZE, bottom - GRIP_SIZE, GRIP_SIZE, GlyphGrip, ColourHighlight, ColourFace,
-                      ColourGlyph, ColourShadow);
-    }
+void PaintFormGrip(const PaintedObject& form) {
+    if (!FormShowsGrip(form.style, form.winState)) return;
+    const int right = form.x + form.width, bottom = form.y + form.height;
+    GlyphButtonAt(right - FORM_GRIP_SIZE, bottom - FORM_GRIP_SIZE, FORM_GRIP_SIZE, GlyphGrip, ColourHighlight,
+                  ColourFace, ColourGlyph, ColourShadow);
+}
+
+PaintedArea FormTitleBarArea(const PaintedObject& form) {
+    return {form.x, form.y, form.x + form.width, form.y + TitleHeight};
+}
+
+PaintedArea FormGripArea(const PaintedObject& form) {
+    const int right = form.x + form.width, bottom = form.y + form.height;
+    return {right - FORM_GRIP_SIZE, bottom - FORM_GRIP_SIZE, right, bottom};
 }

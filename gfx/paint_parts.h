@@ -22,8 +22,25 @@ struct PaintedObject {
     std::string caption;
 };
 
+// Inclusive corners of a part of the screen.
+struct PaintedArea {
+    int left, top, right, bottom;
+};
+
 // One file per group of types.
 void PaintForm(const PaintedObject& object);
+// The parts of a form PaintForm draws over its body, in this order: the
+// title bar with its caption and buttons, then the grip while the form shows
+// one (FormShowsGrip). The walk draws them again over any control of the
+// form that was drawn across them, and the hit test gives them to the form.
+void PaintFormTitleBar(const PaintedObject& form);
+void PaintFormGrip(const PaintedObject& form);
+// Where those two are drawn: the bar from the form's top edge down to
+// TitleHeight below it, the grip's button in the far corner.
+PaintedArea FormTitleBarArea(const PaintedObject& form);
+PaintedArea FormGripArea(const PaintedObject& form);
+// Side of the grip's button; it reaches the form's far corner.
+inline constexpr int FORM_GRIP_SIZE = 8;
 void PaintButton(const PaintedObject& object);
 void PaintLabel(const PaintedObject& object);
 void PaintCheckOrOption(const PaintedObject& object);

@@ -203,15 +203,64 @@ TEST_F(HierarchyTest, HitTestChildrenFindsTheDeepestShownControlAndTheHighestHan
     EXPECT_EQ(HitTest(110, 110), 1);
 }
 
+// A form at its least size (100 x 30) has its first control under its grip:
+// the grip, and the title bar, answer for the form whatever lies there, so
+// a press can always drag it and grow it back. Where the form shows no grip
+// (not resizable, or not in the normal state) the control answers.
+TEST_F(HierarchyTest, TheTitleBarAndTheShownGripAnswerForTheFormOverItsControls) {
+    BuildDemoObjects();
+    for (ObjectHandle h = 1; h <= MAX_OBJECT_HANDLE; ++h) {
+        if (ObjectTable[h].inUse != 0 && GetProp(h, PR_TYPE) != OT_FORM) LayOutChild(GetProp(h, PR_PARENT), h);
+    }
+    // A control of the check form (at 50, 50) reaching up into its title bar.
+    const ObjectHandle intoBar = AddPlaced(8, 60, 55, 50, 30);
+    struct Case {
+        const char* name;
+        ObjectHandle form;
+        int16_t width, height, style, state;
+        int rx, ry;  // from the form's top-left corner
+        ObjectHandle expected;
+    };
+    const Case cases[] = {
+        {"list form at its least size: the grip over the list box", 2, 100, 30, 0, WS_NORMAL, 95, 25, 2},
+        {"the grip's first column and row", 2, 100, 30, 0, WS_NORMAL, 91, 22, 2},
+        {"left of the grip the list box answers", 2, 100, 30, 0, WS_NORMAL, 90, 25, 5},
+        {"a form that cannot be resized shows no grip", 2, 100, 30, FS_NORESIZE, WS_NORMAL, 95, 25, 5},
+        {"nor does a maximized one", 2, 100, 30, 0, WS_MAXIMIZED, 95, 25, 5},
+        {"text form at its least size", 6, 100, 30, 0, WS_NORMAL, 95, 25, 6},
+        {"check form at its least size", 8, 100, 30, 0, WS_NORMAL, 95, 25, 8},
+        {"option form at its least size", 13, 100, 30, 0, WS_NORMAL, 95, 25, 13},
+        {"text form at its own size: the text box's corner under the grip", 6, 210, 225, 0, WS_NORMAL, 201, 216, 6},
+        {"beside the grip the text box answers", 6, 210, 225, 0, WS_NORMAL, 200, 216, 7},
+        {"a control in the title bar: the bar answers", 8, 210, 225, 0, WS_NORMAL, 15, 10, 8},
+        {"down to the bar's lower edge", 8, 210, 225, 0, WS_NORMAL, 15, 20, 8},
+        {"below it the control answers", 8, 210, 225, 0, WS_NORMAL, 15, 21, intoBar},
+        {"the bar answers on a form that cannot move too", 8, 210, 225, FS_NOMOVE, WS_NORMAL, 15, 10, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BringToFront(c.form);
+        SetProp(c.form, PR_WIDTH, c.width);
+        SetProp(c.form, PR_HEIGHT, c.height);
+        SetProp(c.form, PR_STYLE, c.style);
+        SetProp(c.form, PR_WINSTATE, c.state);
+        const int x = GetProp(c.form, PR_LEFT) + c.rx, y = GetProp(c.form, PR_TOP) + c.ry;
+        EXPECT_EQ(HitTest(static_cast<int16_t>(x), static_cast<int16_t>(y)), c.expected);
+    }
+}
+
 TEST_F(HierarchyTest, MinimizedFormAnswersForItsOldControls) {
     BuildDemoObjects();
-    // A control whose last layout left it where the form's bar now lies.
+    // A control whose last layout left it where the form's bar now lies:
+    // below the title bar of the form as it stood, it answers there.
     const ObjectHandle under = AddPlaced(13, 0, 455, 100, 20);
     SetProp(13, PR_LEFT, 0);
-    SetProp(13, PR_TOP, 460);
+    SetProp(13, PR_TOP, 440);
     SetProp(13, PR_WIDTH, 100);
-    SetProp(13, PR_HEIGHT, 20);
+    SetProp(13, PR_HEIGHT, 39);
     EXPECT_EQ(HitTest(50, 465), under);
+    SetProp(13, PR_TOP, 460);
+    SetProp(13, PR_HEIGHT, 20);
     SetProp(13, PR_WINSTATE, WS_MINIMIZED);
     EXPECT_EQ(HitTest(50, 465), 13);
 }

@@ -28,6 +28,7 @@ struct ListCase {
     std::vector<ListAction> actions;
     ListState expected;
     int selected;
+    int16_t width = 200;
 };
 
 class ListBoxTest : public DemoSceneTest {
@@ -66,6 +67,9 @@ std::string Describe(const ListState& s) {
            std::to_string(s.cc);
 }
 
+// The state as the painter and the next run read it: negative scrolls as 0.
+ListState Shown(const ListState& s) { return {std::max(s.sr, 0), std::max(s.sc, 0), s.cr, s.cc}; }
+
 TEST_F(ListBoxTest, TheCursorMovesScrollsAndStaysOnTheItems) {
     const ListCase cases[] = {
         {"k 1: Down twelve times from the top scrolls one row", 1, {0, 0, 1, 1}, Repeat(KEY_DOWN, 12), {1, 0, 13, 1}, 13},
@@ -89,9 +93,16 @@ TEST_F(ListBoxTest, TheCursorMovesScrollsAndStaysOnTheItems) {
         // The view goes back by the rows it lacks: a negative scroll every reader takes as 0.
         {"k 4: Down past the last full row (six of them) comes back to it", 4, {0, 0, 6, 2}, {{KEY_DOWN}},
          {-6, 0, 6, 2}, 22},
+        // 180 wide: 22 characters, and the painter draws the cells that end
+        // two short of them, so two cells of 7 (a third would end at 21).
+        {"k 3 in a box showing two cells: Right into column 3 scrolls it into view", 3, {0, 0, 1, 2}, {{KEY_RIGHT}},
+         {0, 1, 1, 3}, 3, 180},
+        {"and a click beyond the second cell does too", 3, {0, 0, 1, 1}, {Click(2 + 112 + 3, 5)}, {0, 1, 1, 3}, 3,
+         180},
     };
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.name);
+        SetProp(kListBox, PR_WIDTH, c.width);
         Start(c.k, c.start);
         MarkAllPainted();
         for (const ListAction& action : c.actions) Act(action);
@@ -99,7 +110,65 @@ TEST_F(ListBoxTest, TheCursorMovesScrollsAndStaysOnTheItems) {
         EXPECT_EQ(GetProp(kListBox, PR_SELECTED), c.selected);
         // A click or a key repaints the box, whether or not anything moved.
         EXPECT_EQ(MarkedObjects(), std::vector<ObjectHandle>{kListBox});
+        // What a run leaves needs no further keeping: fitting it again moves nothing.
+        MarkAllPainted();
+        FitListBoxCursor(kListBox);
+        EXPECT_EQ(Describe(Shown(State())), Describe(Shown(c.expected)));
+        EXPECT_EQ(MarkedObjects(), std::vector<ObjectHandle>{});
     }
+}
+
+// The application changes the columns in a pass whose target is not the
+// box (the demonstration's scroll bar) and fits the box at once: the cursor
+// is back on an item and in view, the view shows no column past the last,
+// and the box is marked when any of that moved. Where the cursor already
+// is on an item and in view nothing moves.
+TEST_F(ListBoxTest, FittingAfterTheColumnsChangedPutsTheCursorOnAnItemInView) {
+    struct FitCase {
+        const char* name;
+        int fromK;
+        ListState start;
+        int toK;
+        ListState expected;
+        int selected;
+        bool marked;
+    };
+    const FitCase cases[] = {
+        {"1 to 10 columns, the cursor on item 15: back to the last full row", 1, {3, 0, 15, 1}, 10, {-10, 0, 2, 1}, 11,
+         true},
+        {"10 to 1, the cursor on item 14 scrolled into view: back to column 1", 10, {0, 1, 2, 4}, 1, {0, -2, 2, 1}, 2,
+         true},
+        {"4 to 3, the view scrolled to the last column: it comes back", 4, {0, 1, 1, 3}, 3, {0, 0, 1, 3}, 3, true},
+        {"10 columns, the cursor on item 28 of the short last row: back a row", 10, {0, 5, 3, 8}, 10, {-10, 5, 2, 8},
+         18, true},
+        {"30 columns, more than the items: back along row 1 to item 25", 30, {0, 25, 1, 28}, 30, {-12, 22, 1, 25}, 25,
+         true},
+        {"3 to 2, the cursor on item 8 stays on its cell", 3, {0, 0, 3, 2}, 2, {0, 0, 3, 2}, 6, false},
+        {"the cursor on an item and in view: nothing moves", 3, {0, 0, 3, 2}, 3, {0, 0, 3, 2}, 8, false},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(c.fromK, c.start);
+        SetProp(kListBox, PR_COLUMNS, static_cast<int16_t>(c.toK));
+        MarkAllPainted();
+        FitListBoxCursor(kListBox);
+        EXPECT_EQ(Describe(State()), Describe(c.expected));
+        EXPECT_EQ(GetProp(kListBox, PR_SELECTED), c.selected);
+        EXPECT_EQ(MarkedObjects(), c.marked ? std::vector<ObjectHandle>{kListBox} : std::vector<ObjectHandle>{});
+        // The box's next run without a click or a key finds nothing to move.
+        MarkAllPainted();
+        Pass(kListBox, {PR_EVMOUSEMOVE}, 20, 20);
+        EXPECT_EQ(Describe(Shown(State())), Describe(Shown(c.expected)));
+        EXPECT_EQ(MarkedObjects(), std::vector<ObjectHandle>{});
+    }
+
+    // Anything but a list box is left alone.
+    SetProp(kTextBox, PR_CURSORROW, 300);
+    MarkAllPainted();
+    FitListBoxCursor(kTextBox);
+    FitListBoxCursor(0);
+    EXPECT_EQ(GetProp(kTextBox, PR_CURSORROW), 300);
+    EXPECT_EQ(MarkedObjects(), std::vector<ObjectHandle>{});
 }
 
 TEST_F(ListBoxTest, APassWithoutClickOrKeyStoresTheStateAndPaintsNothing) {

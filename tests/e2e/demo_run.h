@@ -34,7 +34,7 @@ inline constexpr ObjectHandle kDesktop = 1, kListForm = 2, kScrollBar = 3, kLabe
                               kOptionBox1 = 14;
 
 // Set-1 scan codes and characters of the keys the tests press.
-inline constexpr uint8_t kScanEscape = 0x01, kScanA = 0x1E, kScanDown = 0x50, kScanF5 = 0x3F;
+inline constexpr uint8_t kScanEscape = 0x01, kScanA = 0x1E, kScanDown = 0x50, kScanRight = 0x4D, kScanF5 = 0x3F;
 
 // Pixel values at 32 bits: the colours the program sets.
 inline constexpr uint32_t kActiveTitle = 0x0000FF, kInactiveTitle = 0x3C3C3C;

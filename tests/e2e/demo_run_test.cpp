@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "gfx/glyph_pictures.h"
 #include "support/form_list.h"
 #include "tests/e2e/demo_run.h"
 
@@ -251,6 +252,71 @@ TEST_F(DemoRunTest, OneClickOnAnArrowIsOneStepAndAHoldRepeatsByTheClock) {
     EXPECT_EQ(CaptionTable[kLabel], " 10");
 }
 
+// The cells of the list box (at 13, 31: three of 7 characters a row, twelve
+// rows) that show inverted, as (row, column) in the view from 1: a selected
+// cell's paper is the text colour, black, every other cell's the face.
+std::vector<std::pair<int, int>> InvertedListCells() {
+    std::vector<std::pair<int, int>> inverted;
+    for (int m = 0; m < 12; ++m) {
+        for (int j = 0; j < 3; ++j) {
+            if (ScreenPixel(15 + 56 * j, 33 + 16 * m) == 0) inverted.emplace_back(m + 1, j + 1);
+        }
+    }
+    return inverted;
+}
+
+// The scroll bar sets the list box's columns in passes whose target is the
+// bar, not the box; the box's cursor is on an item and in view in the very
+// pass that paints the new columns, and back at one column the list shows
+// just what it showed before, from "1Line", its cursor on item 2.
+TEST_F(DemoRunTest, TheListBoxCursorStaysOnAnItemWhileTheScrollBarChangesTheColumns) {
+    using Cells = std::vector<std::pair<int, int>>;
+    const auto setColumns = [this](int y) {  // a press on the scroll bar's track at y
+        MoveTo(227, y);
+        Pass();
+        Press();
+        Pass(3);
+        Release();
+        Pass();
+    };
+    const auto cursor = [] {
+        return std::vector<int>{std::max<int>(GetProp(kListBox, PR_SCROLLROW), 0),
+                                std::max<int>(GetProp(kListBox, PR_SCROLLCOL), 0), GetProp(kListBox, PR_CURSORROW),
+                                GetProp(kListBox, PR_CURSORCOL), GetProp(kListBox, PR_SELECTED)};
+    };
+    Click(20, 60);  // item 2: the list form to the front
+    MoveTo(600, 400);
+    Pass();
+    const std::vector<uint32_t> oneColumn = Region(13, 31, 201, 201);
+    Click(20, 60);
+    for (int i = 0; i < 13; ++i) Key(kScanDown);
+    ASSERT_EQ(cursor(), (std::vector<int>{3, 0, 15, 1, 15}));
+
+    setColumns(31 + 189);  // 10 columns: item 15 would stand in row 15 of 3
+    ASSERT_EQ(GetProp(kListBox, PR_COLUMNS), 10);
+    EXPECT_EQ(cursor(), (std::vector<int>{0, 0, 2, 1, 11})) << "sr, sc, cr, cc, selected";
+    EXPECT_EQ(InvertedListCells(), (Cells{{2, 1}}));
+
+    Click(20 + 112, 31 + 2 + 16 + 5);  // the third cell of row 2, item 13
+    Key(kScanRight);                    // item 14, one column scrolled in
+    ASSERT_EQ(cursor(), (std::vector<int>{0, 1, 2, 4, 14}));
+    setColumns(31 + 11);  // back to 1 column: column 4 no longer exists
+    ASSERT_EQ(GetProp(kListBox, PR_COLUMNS), 1);
+    EXPECT_EQ(cursor(), (std::vector<int>{0, 0, 2, 1, 2}));
+    EXPECT_TRUE(Region(13, 31, 201, 201) == oneColumn);
+
+    // Keys go to the object last pressed: the box again. Items run to the
+    // store's last line, 25; lines 23 to 25 are empty items.
+    Click(20, 31 + 2 + 16 * 11 + 5);  // item 12
+    for (int i = 0; i < 10; ++i) Key(kScanDown);
+    EXPECT_EQ(GetProp(kListBox, PR_SELECTED), 22);
+    for (int i = 0; i < 4; ++i) Key(kScanDown);
+    EXPECT_EQ(cursor(), (std::vector<int>{13, 0, 25, 1, 25}));
+    MoveTo(600, 400);
+    Pass();
+    EXPECT_EQ(InvertedListCells(), (Cells{{12, 1}}));
+}
+
 TEST_F(DemoRunTest, TheLabelShowsNegativeValuesWithAMinusSign) {
     RecordSetProp(ScrollBarRecord, PR_VALUE, -3);
     RecordSetProp(ScrollBarRecord, PR_EVCHANGE, -1);
@@ -274,6 +340,51 @@ TEST_F(DemoRunTest, DraggingATitleBarMovesTheFormAndRepaintsTheScreen) {
     EXPECT_EQ(TitleColour(kListForm), kActiveTitle);
     // Where the form stood before and no longer stands, the desktop shows again.
     EXPECT_EQ(ScreenPixel(12, 100), 0u);
+}
+
+// ---- Resizing by the grip ------------------------------------------------------------------
+
+// At its least size, 100 x 30, a form's first control lies under its grip.
+// Each demonstration form is shrunk there by a drag of its grip, shows its
+// grip above the control, and grows back by a second drag of it.
+TEST_F(DemoRunTest, EachFormShrunkToItsLeastSizeGrowsBackByItsGrip) {
+    struct Case {
+        const char* name;
+        ObjectHandle form;
+        int barX, barY;  // on its title bar, where no other form covers it
+    };
+    const Case cases[] = {
+        {"list form", kListForm, 20, 15},
+        {"text form", kTextForm, 35, 35},
+        {"check form", kCheckForm, 55, 55},
+        {"option form", kOptionForm, 75, 75},
+    };
+    const auto drag = [this](int fromX, int fromY, int toX, int toY) {
+        RunScript("move " + std::to_string(fromX) + " " + std::to_string(fromY) + "\npress left\nwait 2\nmove " +
+                  std::to_string(toX) + " " + std::to_string(toY) + "\nwait 2\nrelease left\nwait 2\n");
+    };
+    const std::vector<std::string> grip = GlyphPicture(GlyphGrip, 8);
+    const PictureLegend gripColours = {{'L', 0xFFFFFF}, {'.', 0x808080}, {'#', 0}, {'D', 0x3C3C3C}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        drag(c.barX, c.barY, c.barX, c.barY);  // a press on the bar brings the form to the front
+        ASSERT_EQ(FormListPrefix().back(), c.form);
+        const int left = GetProp(c.form, PR_LEFT), top = GetProp(c.form, PR_TOP);
+        const int width = GetProp(c.form, PR_WIDTH), height = GetProp(c.form, PR_HEIGHT);
+
+        drag(left + width - 5, top + height - 5, left + 10, top + 10);
+        EXPECT_EQ(GetProp(c.form, PR_WIDTH), 100);
+        EXPECT_EQ(GetProp(c.form, PR_HEIGHT), 30);
+        EXPECT_TRUE(ScreenMatches(left + 100 - 8, top + 30 - 8, grip, gripColours));
+
+        drag(left + 95, top + 25, left + 95 + 150, top + 25 + 200);
+        EXPECT_EQ(FocusHandle, c.form) << "the grip took the press, not the control under it";
+        EXPECT_EQ(GetProp(c.form, PR_WIDTH), 250);
+        EXPECT_EQ(GetProp(c.form, PR_HEIGHT), 230);
+        EXPECT_EQ(GetProp(c.form, PR_LEFT), left);
+        EXPECT_EQ(GetProp(c.form, PR_TOP), top);
+    }
 }
 
 // ---- F5 --------------------------------------------------------------------------------------------

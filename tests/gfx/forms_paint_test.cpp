@@ -8,6 +8,7 @@
 
 #include "core/forms.h"
 #include "core/globals.h"
+#include "core/hierarchy.h"
 #include "core/objects.h"
 #include "gfx/paint.h"
 #include "gfx/paint_scene.h"
@@ -36,10 +37,11 @@ protected:
         bool grip;
     };
 
+    // The whole form, or (body false) only what it draws over its body.
     void ExpectForm(Expected& want, int x, int y, int w, int h, const std::string& caption, ColourValue titleFill,
-                    const Buttons& buttons) {
+                    const Buttons& buttons, bool body = true) {
         const int right = x + w, bottom = y + h;
-        want.Bevel(x, y, right, bottom, colours.highlight, colours.face, colours.shadow);
+        if (body) want.Bevel(x, y, right, bottom, colours.highlight, colours.face, colours.shadow);
         want.Bevel(x, y, right, y + 20, colours.highlight, titleFill, colours.shadow);
         want.Text(x + 3, y + 3, caption, colours.text, titleFill);
         const auto button = [&](int bx, int16_t glyph) {
@@ -173,6 +175,47 @@ TEST_P(FormPaintTest, PaintedFlagGatesEveryObject) {
     }
     PaintObject(0);
     EXPECT_TRUE(Matches(untouched));
+}
+
+// Controls of a form that lie across its title bar or its grip (a form at
+// its least size has its first control under the grip) are drawn under
+// them: the walk draws both again on top, also when only the control was
+// marked, so what the form shows there is what a press there does. A form
+// that shows no grip leaves its control on top in the corner.
+TEST_P(FormPaintTest, TheTitleBarAndTheGripStayAboveTheFormsControls) {
+    MakeForm(0, WS_NORMAL);
+    static uint8_t intoBar[PROPERTY_RECORD_BYTES], underGrip[PROPERTY_RECORD_BYTES];
+    // The client origin is (42, 80): one button reaching up into the bar, one
+    // across the grip and out of the form, where the form's clip cuts it.
+    CreateControl(intoBar, formRecord, OT_BUTTON, 1, 20, -15, 40, 30, "");
+    CreateControl(underGrip, formRecord, OT_BUTTON, 1, 170, 80, 40, 30, "");
+    for (ObjectHandle h : {3, 4}) SetPropLong(h, PR_FACECOLOR, colours.other);
+
+    const auto expected = [&](bool grip) {
+        Expected want = Background(30, 50, 240, 150);
+        const Buttons buttons{GlyphClose, GlyphMaximize, GlyphMinimize, grip};
+        ExpectForm(want, 40, 60, 200, 120, "Form", colours.shadow, buttons);
+        want.Bevel(62, 65, 102, 95, colours.highlight, colours.other, colours.shadow);
+        want.Bevel(212, 160, 252, 190, colours.highlight, colours.other, colours.shadow);
+        want.Fill(241, 160, 252, 190, colours.background);
+        want.Fill(212, 181, 240, 190, colours.background);
+        ExpectForm(want, 40, 60, 200, 120, "Form", colours.shadow, buttons, false);
+        return want;
+    };
+    PaintAllForms();
+    EXPECT_TRUE(Matches(expected(true)));
+
+    SCOPED_TRACE("only the control under the grip painted again");
+    MarkForRepaint(4);
+    PaintAllForms();
+    EXPECT_TRUE(Matches(expected(true)));
+
+    SCOPED_TRACE("a form that cannot be resized");
+    SetProp(2, PR_STYLE, FS_NORESIZE);
+    FillBox(0, 0, kWidth - 1, kHeight - 1, colours.background);
+    MarkForRepaint(2);
+    PaintAllForms();
+    EXPECT_TRUE(Matches(expected(false)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FormPaintTest, ::testing::ValuesIn(PAINT_FORMATS), FormatName);
