@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/picture.h"
 
 namespace {
 
@@ -20,6 +21,27 @@ const std::string kProgram = TOOLKIT_BINARY_DIR "/demo/vesademo_headless";
 std::vector<uint8_t> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The pixels of a 24-bit bitmap (BGR, bottom row first) or of a binary PPM
+// (RGB, top row first), whose header the caller has checked.
+RgbPicture BitmapPicture(const std::vector<uint8_t>& bytes, size_t headerBytes, int width, int height) {
+    RgbPicture picture{width, height, std::vector<uint32_t>(size_t(width) * height)};
+    const size_t rowBytes = size_t(width) * 3;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* b = bytes.data() + headerBytes + size_t(height - 1 - y) * rowBytes + size_t(x) * 3;
+            picture.pixels[size_t(y) * width + x] = uint32_t{b[2]} << 16 | uint32_t{b[1]} << 8 | b[0];
+        }
+    return picture;
+}
+RgbPicture PpmPicture(const std::vector<uint8_t>& bytes, size_t headerBytes, int width, int height) {
+    RgbPicture picture{width, height, std::vector<uint32_t>(size_t(width) * height)};
+    for (size_t i = 0; i < picture.pixels.size(); ++i) {
+        const uint8_t* p = bytes.data() + headerBytes + i * 3;
+        picture.pixels[i] = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+    }
+    return picture;
 }
 
 // Runs in a directory of its own, as the README's example does.
@@ -82,15 +104,7 @@ TEST_F(ProgramRunTest, F5OnTheDesktopWritesScreenJpgAsABitmapOfTheScreen) {
     const std::vector<uint8_t> shown = ReadFile("screen.ppm");
     const size_t headerBytes = std::string("P6\n640 480\n255\n").size();
     ASSERT_EQ(shown.size(), headerBytes + 640 * 480 * 3);
-    size_t differing = 0;
-    for (size_t y = 0; y < 480; ++y) {
-        for (size_t x = 0; x < 640; ++x) {
-            const uint8_t* b = bitmap.data() + 54 + (479 - y) * 1920 + x * 3;
-            const uint8_t* p = shown.data() + headerBytes + (y * 640 + x) * 3;
-            differing += b[2] != p[0] || b[1] != p[1] || b[0] != p[2];
-        }
-    }
-    EXPECT_EQ(differing, 0u);
+    EXPECT_TRUE(PicturesMatch(BitmapPicture(bitmap, 54, 640, 480), PpmPicture(shown, headerBytes, 640, 480)));
 }
 
 }  // namespace

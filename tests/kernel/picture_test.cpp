@@ -99,6 +99,35 @@ TEST(Picture, AFunctionOfXAndYOverTheDisplayedPageOrANamedOne) {
     EXPECT_FALSE(ScreenMatches({0, 0, 320, 200}, pattern(0)));
 }
 
+// Pictures from files compare with the same report, in their own coordinates.
+TEST(Picture, PicturesInMemoryNameTheFirstDifferingPixelAndWriteBothImages) {
+    const RgbPicture expected{3, 2, {0, 0, 0, 0, 0xFF0000, 0}};
+    RgbPicture actual = expected;
+    EXPECT_TRUE(PicturesMatch(actual, expected));
+    actual.pixels[4] = 0x00FF00;
+    actual.pixels[5] = 0x0000FF;
+    const ::testing::AssertionResult result = PicturesMatch(actual, expected);
+    ASSERT_FALSE(result);
+    const std::string message = result.message();
+    EXPECT_NE(message.find("differ at (1, 1): actual 0xFF00, expected 0xFF0000"), std::string::npos) << message;
+    // 3 x 2 pixels scaled by 16.
+    const std::string header = "P6\n48 32\n255\n";
+    const std::string actualImage = FileBytes(ImagePath(message, "actual"));
+    const std::string expectedImage = FileBytes(ImagePath(message, "expected"));
+    ASSERT_EQ(actualImage.size(), header.size() + 48 * 32 * 3) << message;
+    ASSERT_EQ(expectedImage.size(), actualImage.size()) << message;
+    const auto rgbAt = [&](const std::string& image, int x, int y) {
+        return image.substr(header.size() + (size_t(y) * 48 + x) * 3, 3);
+    };
+    EXPECT_EQ(rgbAt(actualImage, 2 * 16, 16), std::string("\x00\x00\xFF", 3));
+    EXPECT_EQ(rgbAt(expectedImage, 16, 16), std::string("\xFF\x00\x00", 3));
+
+    const ::testing::AssertionResult sizes = PicturesMatch({2, 3, actual.pixels}, expected);
+    EXPECT_NE(std::string(sizes.message()).find("the actual picture is 2 x 3, the expected one 3 x 2"),
+              std::string::npos)
+        << sizes.message();
+}
+
 TEST(Picture, ABadPictureOrRegionFailsWithAReason) {
     EnterTestMode(8, 320, 200);
     struct {

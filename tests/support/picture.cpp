@@ -106,6 +106,30 @@ std::string Hex(uint32_t value) {
     return text;
 }
 
+// The first line of a mismatch's report: where, and the two pixels there.
+::testing::AssertionResult DifferAt(int x, int y, uint32_t actual, uint32_t expected) {
+    ::testing::AssertionResult result = ::testing::AssertionFailure();
+    result << "pictures differ at (" << x << ", " << y << "): actual " << Hex(actual) << ", expected " << Hex(expected)
+           << "\n";
+    return result;
+}
+
+// The rest of it: both pictures written as files, and where they are.
+void WriteBoth(::testing::AssertionResult& result, uint32_t bits, int width, int height,
+               const std::vector<uint32_t>& actual, const std::vector<uint32_t>& wanted) {
+    std::error_code error;
+    const std::filesystem::path directory = PictureDirectory();
+    std::filesystem::create_directories(directory, error);
+    const std::string base = PictureBaseName();
+    for (const auto& [kind, pixels] : {std::pair{"actual", &actual}, std::pair{"expected", &wanted}}) {
+        const std::filesystem::path path = directory / (base + "." + kind + ".ppm");
+        if (WritePpm(path, bits, width, height, *pixels))
+            result << kind << " image: " << path.string() << "\n";
+        else
+            result << kind << " image could not be written to " << path.string() << "\n";
+    }
+}
+
 // Compares; `accepts` says whether a pixel counts as expected (for '?').
 ::testing::AssertionResult Compare(const ScreenRegion& region, const ExpectedPixel& expected,
                                    const std::function<bool(int, int, uint32_t)>& accepts,
@@ -137,9 +161,7 @@ std::string Hex(uint32_t value) {
     if (!mismatch) return ::testing::AssertionSuccess();
 
     const size_t first = size_t(firstY - region.top) * region.width + (firstX - region.left);
-    ::testing::AssertionResult result = ::testing::AssertionFailure();
-    result << "pictures differ at (" << firstX << ", " << firstY << "): actual " << Hex(actual[first])
-           << ", expected " << Hex(wanted[first]) << "\n";
+    ::testing::AssertionResult result = DifferAt(firstX, firstY, actual[first], wanted[first]);
     if (symbolOf && region.width <= 80 && region.height <= 40) {
         result << "actual picture:\n";
         for (int y = 0; y < region.height; ++y) {
@@ -148,17 +170,7 @@ std::string Hex(uint32_t value) {
             result << "\n";
         }
     }
-    std::error_code error;
-    const std::filesystem::path directory = PictureDirectory();
-    std::filesystem::create_directories(directory, error);
-    const std::string base = PictureBaseName();
-    for (const auto& [kind, pixels] : {std::pair{"actual", &actual}, std::pair{"expected", &wanted}}) {
-        const std::filesystem::path path = directory / (base + "." + kind + ".ppm");
-        if (WritePpm(path, layout.bits, region.width, region.height, *pixels))
-            result << kind << " image: " << path.string() << "\n";
-        else
-            result << kind << " image could not be written to " << path.string() << "\n";
-    }
+    WriteBoth(result, layout.bits, region.width, region.height, actual, wanted);
     return result;
 }
 
@@ -203,4 +215,22 @@ uint32_t ScreenPixel(int x, int y, int page) { return ReadPixel(LayoutOf(page), 
         return std::string("?");
     };
     return Compare({left, top, width, static_cast<int>(rows.size()), page}, expected, accepts, symbolOf);
+}
+
+::testing::AssertionResult PicturesMatch(const RgbPicture& actual, const RgbPicture& expected) {
+    for (const auto& [kind, picture] : {std::pair{"actual", &actual}, std::pair{"expected", &expected}})
+        if (picture->width <= 0 || picture->height <= 0 ||
+            picture->pixels.size() != size_t(picture->width) * picture->height)
+            return ::testing::AssertionFailure() << "the " << kind << " picture holds " << picture->pixels.size()
+                                                 << " pixels, not " << picture->width << " x " << picture->height;
+    if (actual.width != expected.width || actual.height != expected.height)
+        return ::testing::AssertionFailure() << "the actual picture is " << actual.width << " x " << actual.height
+                                             << ", the expected one " << expected.width << " x " << expected.height;
+    size_t first = 0;
+    while (first < actual.pixels.size() && actual.pixels[first] == expected.pixels[first]) ++first;
+    if (first == actual.pixels.size()) return ::testing::AssertionSuccess();
+    const int x = static_cast<int>(first % size_t(actual.width)), y = static_cast<int>(first / size_t(actual.width));
+    ::testing::AssertionResult result = DifferAt(x, y, actual.pixels[first], expected.pixels[first]);
+    WriteBoth(result, 24, actual.width, actual.height, actual.pixels, expected.pixels);
+    return result;
 }

@@ -27,6 +27,11 @@
 // The region must lie on the screen (the mode's width and height) and in
 // video memory; otherwise the comparison fails and says so.
 //
+// Pictures that are not on the emulated screen (files another process
+// wrote, say) compare as RgbPicture, with the same report on a mismatch:
+//
+//   EXPECT_TRUE(PicturesMatch(bitmapOnDisk, screenshotOnDisk));
+//
 // Builds on: the machine's video memory and display state (platform/machine.h).
 #pragma once
 
@@ -53,6 +58,16 @@ using PictureLegend = std::vector<std::pair<char, uint32_t>>;
 // tall as their number, against an ASCII picture.
 ::testing::AssertionResult ScreenMatches(int left, int top, const std::vector<std::string>& rows,
                                          const PictureLegend& legend, int page = -1);
+
+// A picture in memory, rows top to bottom, each pixel 0xRRGGBB.
+struct RgbPicture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// Two pictures of the same size, pixel by pixel; the first differing pixel
+// is named in the picture's own coordinates.
+::testing::AssertionResult PicturesMatch(const RgbPicture& actual, const RgbPicture& expected);
 
 // The raw pixel at (x, y) of a page (-1: the displayed one) of the current
 // mode; 0 for a pixel past the end of video memory.
