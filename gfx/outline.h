@@ -35,8 +35,8 @@
 //   input (a closed window ends the program there, as anywhere).
 //
 // Builds on: core (property reads, ColourHighlight), mouse (the mouse words),
-// pointer (HideCursor, RefreshCursor, ShowCursor), xms (strip blocks and image
-// slots), kernel (DrawLine, the drawing state). State: none beyond one call.
+// pointer (HideCursor, RefreshCursor, ShowCursor), xms (strip blocks), slots
+// (the image slots in them), kernel (DrawLine, the drawing state). State: none beyond one call.
 #pragma once
 
 #include <cstdint>

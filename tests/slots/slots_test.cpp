@@ -1,6 +1,8 @@
 // Screen image slots: pixels saved from video memory into a block and written
 // back, checked byte for byte against models written from the slot rules
 // (one pixel at a time, knowing nothing of banks or rows).
+#include "slots/slots.h"
+
 #include "xms/xms.h"
 
 #include "kernel/kernel.h"
