@@ -51,7 +51,8 @@ const Layer LAYERS[] = {
     {"export",   {"kernel", "platform", "guest"},
      "writes the screen as a bitmap file: the kernel's pixel format and pixels read back, the file"},
     {"core",     {"memo", "mouse", "pointer", "platform", "guest"},
-     "objects, forms, input posting and the dispatcher: never draws (gfx paints what core marks)"},
+     "objects, forms, input posting and the dispatcher; paints no object (gfx paints what core marks), but "
+     "PollInput moves the pointer (RefreshCursor) once a pass, so that it follows the mouse between paints"},
     {"gfx",      {"core", "kernel", "memo", "xms", "slots", "pointer", "mouse", "guest"},
      "primitives, the painter of the object tree, the move and resize outline"},
     {"demo",     {"core", "gfx", "svga", "kernel", "pointer", "mouse", "memo", "xms", "export", "platform", "guest"},
