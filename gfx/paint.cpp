@@ -46,16 +46,18 @@ bool Overlap(const DrawnArea& a, const DrawnArea& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
-// Painting changes no parent or type, so the tree is read once per walk.
-// drawn, when given, gets the area of every object drawn.
-void LayoutAndPaintBelow(const ChildControlLists& tree, ObjectHandle p, int depth, DrawnAreas* drawn) {
-    if (drawn != nullptr && GetProp(p, PR_PAINTED) == 0 && drawn->count < OBJECT_TABLE_ENTRIES) {
-        drawn->areas[drawn->count++] = AreaOf(p);
+// One step of the walk: p if marked, then its child controls laid out and
+// painted in handle order, depth first (LayOutChild skips the children of a
+// minimized form). Painting changes no parent or type, so the tree is read
+// once per walk and handed down; drawn gets the area of every object drawn.
+void LayoutAndPaint(const ChildControlLists& tree, ObjectHandle p, int depth, DrawnAreas& drawn) {
+    if (GetProp(p, PR_PAINTED) == 0 && drawn.count < OBJECT_TABLE_ENTRIES) {
+        drawn.areas[drawn.count++] = AreaOf(p);
     }
     PaintObject(p);
     if (depth >= HIERARCHY_MAX_DEPTH || p < 1 || p > MAX_OBJECT_HANDLE) return;
     for (ObjectHandle a = tree.first[p]; a != 0; a = tree.next[a]) {
-        if (LayOutChild(p, a)) LayoutAndPaintBelow(tree, a, depth + 1, drawn);
+        if (LayOutChild(p, a)) LayoutAndPaint(tree, a, depth + 1, drawn);
     }
 }
 
@@ -82,12 +84,6 @@ void PaintObject(ObjectHandle handle) {
     SetProp(handle, PR_PAINTED, 1);
 }
 
-void LayoutAndPaint(ObjectHandle h) {
-    ChildControlLists tree;
-    ListChildControls(tree);
-    LayoutAndPaintBelow(tree, h, 0, nullptr);
-}
-
 void PaintAllForms() {
     ChildControlLists tree;
     ListChildControls(tree);
@@ -112,7 +108,7 @@ void PaintAllForms() {
         }
         SetClipRect(ClampCoord(std::max(left, 0)), ClampCoord(std::max(top, 0)), ClampCoord(right + 1),
                     ClampCoord(bottom + 1));
-        LayoutAndPaintBelow(tree, f, 0, &drawn);
+        LayoutAndPaint(tree, f, 0, drawn);
         SetClipRect(0, 0, ScreenWidth, ScreenHeight);
     }
 }
