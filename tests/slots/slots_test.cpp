@@ -118,7 +118,7 @@ XmsHandle MarkedBlock(uint32_t length) {
     return handle;
 }
 
-// The rules, pixel by pixel. A save fills, for each pixel (i, j) of the
+// What the slots do, pixel by pixel. A save fills, for each pixel (i, j) of the
 // rectangle at (x, y) that lies on the screen, the block's pixel
 // pixelOffset + j x (ex + 1) + i. A row whose visible part does not lie
 // wholly in the block is refused as a whole.
