@@ -11,6 +11,7 @@
 #include "core/globals.h"
 #include "kernel/kernel.h"
 #include "platform/machine.h"
+#include "slots/slots.h"
 #include "svga/svga.h"
 #include "xms/xms.h"
 

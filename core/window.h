@@ -18,7 +18,7 @@
 // unset (tests of the object model, a program without graphics), a press in
 // its region tracks nothing: the distance is 0 and the form stays put.
 //
-// Choices where the rules leave room:
+// How the form section behaves where a window could be managed more than one way:
 // - Restoring a minimized form shows it again (PR_SHOWN back to PR_VISIBLE,
 //   as creation set it), so a control that first becomes visible after the
 //   restore is laid out as shown.
@@ -56,10 +56,10 @@ extern FormTracker FormResizeTracker;
 // from PR_LEFT and PR_TOP.
 void DispatchForm(const DispatchEntry& entry);
 
-// Switches form to WS_NORMAL, WS_MINIMIZED or WS_MAXIMIZED where the rules
-// allow that step (normal <-> maximized, either -> minimized, minimized ->
-// normal), saving and restoring the normal rectangle, and marks the whole
-// screen for repainting. Form 0, and every other pair of states, changes nothing.
+// Switches form to WS_NORMAL, WS_MINIMIZED or WS_MAXIMIZED when the step is
+// one of normal <-> maximized, either -> minimized, minimized -> normal,
+// saving and restoring the normal rectangle, and marks the whole screen for
+// repainting. Form 0, and every other pair of states, changes nothing.
 void SetFormState(ObjectHandle form, int16_t state);
 
 // Both hooks back to unset, for tests (CoreReset calls it).

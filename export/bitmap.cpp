@@ -9,7 +9,6 @@
 #include "guest/layout.h"
 #include "kernel/kernel.h"
 #include "platform/platform.h"
-#include "svga/svga.h"
 
 namespace {
 
@@ -98,7 +97,7 @@ int16_t SaveScreenBitmap(std::string& name) {
         return 0;
     }
 
-    const PixelFormatCode format = GetPixelFormatCode();
+    const PixelFormatCode format = GraphicsState.PixelFormat;
     const bool indexed = format == PIXEL_FORMAT_8;
     // A screen without a mode (size 0) gives a bitmap with no rows; no
     // position past 32,767 can be read through the kernel's 16-bit x.
@@ -124,8 +123,9 @@ int16_t SaveScreenBitmap(std::string& name) {
     // The kernel reads each row straight into the file row: as it is in
     // 8-bit modes, converted to blue, green, red otherwise. The row is zeroed
     // once, and its padding bytes are never written again. It has room for
-    // the widest pixel: GetRow writes as many bytes a pixel as the kernel's
-    // format has, even where the mode's format code says otherwise.
+    // the widest pixel whatever the kernel's record holds: GetRow writes
+    // BytesPerPixel bytes a pixel, which only the format code's own setter
+    // keeps in step with it.
     std::vector<uint8_t> fileRow(
         std::max<size_t>(rowBytes, static_cast<size_t>(width) * BMP_MAX_SCREEN_BYTES_PER_PIXEL), 0);
     for (int32_t y = height - 1; failure == 0 && width > 0 && y >= 0; --y) {

@@ -10,7 +10,7 @@
 //   offset 0     14          54           1,078 (8-bit) / 54
 //          [file][info 40  ][palette 1KB ][rows: bottom first, each padded to 4 bytes]
 //
-// Builds on: kernel.h (GetRow, GetRowRgb, screen size), svga.h (GetPixelFormatCode),
+// Builds on: kernel.h (the pixel format code, GetRow, GetRowRgb, screen size),
 // platform.h (the DAC ports, the DOS file handles), guest/layout.h (header words). State: none; the row buffer lives for one call.
 #pragma once
 

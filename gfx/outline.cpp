@@ -6,6 +6,7 @@
 #include "kernel/kernel.h"
 #include "mouse/mouse.h"
 #include "pointer/pointer.h"
+#include "slots/slots.h"
 #include "xms/xms.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 // When the loop ends the last outline has been erased and the screen is as
 // it was before the call; the pointer is hidden for the whole drag.
 //
-// Choices where the rules leave room:
+// How the outline behaves where a drag could be done more than one way:
 // - Every strip is cut to the screen before it is saved or restored, and each
 //   strip block holds 32 bytes per pixel of the longer of the form's edge and
 //   the screen's side. A cut strip never needs more than two screen rows or
@@ -35,8 +35,8 @@
 //   input (a closed window ends the program there, as anywhere).
 //
 // Builds on: core (property reads, ColourHighlight), mouse (the mouse words),
-// pointer (HideCursor, RefreshCursor, ShowCursor), xms (strip blocks and image
-// slots), kernel (DrawLine, the drawing state). State: none beyond one call.
+// pointer (HideCursor, RefreshCursor, ShowCursor), xms (strip blocks), slots
+// (the image slots in them), kernel (DrawLine, the drawing state). State: none beyond one call.
 #pragma once
 
 #include <cstdint>

@@ -53,14 +53,16 @@ bool Overlap(const PaintedArea& a, const PaintedArea& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
-// Painting changes no parent or type, so the tree is read once per walk.
-// drawn gets the area of every object drawn.
-void LayoutAndPaintBelow(const ChildControlLists& tree, ObjectHandle p, int depth, DrawnAreas& drawn) {
+// One step of the walk: p if marked, then its child controls laid out and
+// painted in handle order, depth first (LayOutChild skips the children of a
+// minimized form). Painting changes no parent or type, so the tree is read
+// once per walk and handed down; drawn gets the area of every object drawn.
+void LayoutAndPaint(const ChildControlLists& tree, ObjectHandle p, int depth, DrawnAreas& drawn) {
     if (GetProp(p, PR_PAINTED) == 0) NoteDrawn(drawn, p, AreaOf(p));
     PaintObject(p);
     if (depth >= HIERARCHY_MAX_DEPTH || p < 1 || p > MAX_OBJECT_HANDLE) return;
     for (ObjectHandle a = tree.first[p]; a != 0; a = tree.next[a]) {
-        if (LayOutChild(p, a)) LayoutAndPaintBelow(tree, a, depth + 1, drawn);
+        if (LayOutChild(p, a)) LayoutAndPaint(tree, a, depth + 1, drawn);
     }
 }
 
@@ -93,7 +95,7 @@ void KeepFormFrameOnTop(ObjectHandle f, DrawnAreas& drawn, int first) {
 
 void LayoutAndPaintForm(const ChildControlLists& tree, ObjectHandle f, DrawnAreas& drawn) {
     const int first = drawn.count;
-    LayoutAndPaintBelow(tree, f, 0, drawn);
+    LayoutAndPaint(tree, f, 0, drawn);
     KeepFormFrameOnTop(f, drawn, first);
 }
 
@@ -118,13 +120,6 @@ void PaintObject(ObjectHandle handle) {
     }
     // Also when nothing was drawn: an invisible or untyped object is up to date too.
     SetProp(handle, PR_PAINTED, 1);
-}
-
-void LayoutAndPaint(ObjectHandle h) {
-    ChildControlLists tree;
-    ListChildControls(tree);
-    DrawnAreas drawn;
-    LayoutAndPaintForm(tree, h, drawn);
 }
 
 void PaintAllForms() {

@@ -1,9 +1,11 @@
 // Painting: the five drawing primitives every form and control is made of,
 // the painter of one object, and the walk that paints what is marked.
 //
-//   PaintAllForms: FormList bottom to top, clip = the form's rectangle
+//   PaintAllForms: child lists read once; FormList bottom to top, clip = the form's
+//                  rectangle, a form over what a lower one drew marked again
 //     LayoutAndPaint(form): PaintObject(form), then each child control placed
-//                           from its parent's client origin and painted, depth first
+//                           from its parent's client origin and painted, depth first;
+//                           then the form's title bar and grip again over any control across them
 //       PaintObject: forms | buttons, labels, check/option boxes, scroll bars | text and list boxes
 //         DrawBevelBox, DrawBevelFrame, DrawGlyphButton, DrawTextAt, DrawTextInBox
 //           kernel: DrawLine, FillBox, DrawBox, FillCircle, PrintText
@@ -74,14 +76,14 @@ void DrawTextInBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::st
 // control only when shown), then sets PR_PAINTED to 1, drawn or not. Writes
 // nothing else but a scroll bar's PR_VALUE, which it clamps into range.
 void PaintObject(ObjectHandle handle);
-// Paints h if marked, then lays out and paints its child controls in handle
-// order, depth first; the children of a minimized form are skipped.
-void LayoutAndPaint(ObjectHandle h);
 // One painting walk: every form from the bottom of the FormList to the top,
 // each clipped to its rectangle including the column and row at left + width
-// and top + height; afterwards the clip is the whole screen again. A form
+// and top + height, is painted by LayoutAndPaint (the walk's own step, in
+// paint.cpp): the form if marked, then its child controls laid out and
+// painted in handle order, depth first, the children of a minimized form
+// skipped. Afterwards the clip is the whole screen again. A form
 // that overlaps anything a form below it drew in this walk is marked and
 // drawn again, so what is behind never shows through what is in front. A
 // form's title bar and grip stay above its controls: drawn again over any
-// control of the form drawn across them (LayoutAndPaint of a form does so too).
+// control of the form drawn across them in the same walk.
 void PaintAllForms();

@@ -51,7 +51,8 @@ struct GraphicsRecord {
     int16_t BytesPerPixel;                   // 1, 2, 3 or 4
     uint8_t PixelShift;                      // 0, 1 or 2: x shifted by it (plus x in 24 bits)
     // The 15- and 16-bit layouts share BytesPerPixel and PixelShift, so the
-    // code SetPixelFormat was given is kept as well: it picks the packing.
+    // code SetPixelFormat was given is kept as well: it picks the packing,
+    // and it is the one copy the mode set and the screenshot read.
     PixelFormatCode PixelFormat;
     int16_t ClipLeft, ClipTop;       // inclusive
     int16_t ClipRight, ClipBottom;   // exclusive

@@ -25,6 +25,11 @@ uint16_t MouseButtons() {
     return MouseState.buttons;
 }
 
+void MouseStorePosition(int16_t x, int16_t y) {
+    MouseState.x = x;
+    MouseState.y = y;
+}
+
 // On the PC this runs at interrupt time with interrupts off; it must stay a
 // plain store of the three registers and touch no drawing state.
 void MouseEventHandler(uint16_t /*condition*/, uint16_t buttons, int16_t x, int16_t y) {

@@ -21,8 +21,10 @@
 
 // ---- Mouse state and event handler --------------------------------------------
 
-// The words the handler stores. The pointer code also stores x and y when it
-// reads or moves the driver's position itself.
+// The words the handler stores; the pointer stores x and y too (through
+// MouseStorePosition), when it reads or moves the driver's position itself.
+// Only this module writes them. The pointer reads x and y here directly,
+// without the interrupt point of MouseX and MouseY.
 struct MouseWords {
     int16_t x;         // screen pixels, 0 ... width (one past the last column)
     int16_t y;         // screen pixels, 0 ... height
@@ -31,7 +33,10 @@ struct MouseWords {
 extern MouseWords MouseState;
 
 // Nonzero: the pointer image must be rebuilt for the current pixel format
-// before it is next drawn. Every mode set raises it.
+// before it is next drawn. Every mode set raises it; the pointer clears it
+// when it builds its image or is given one. It is the pointer's flag but is
+// kept here, with the mouse words: the mode set that raises it sits below the
+// pointer and reaches mouse/, never pointer/.
 extern uint8_t CursorShapeStale;
 
 // The stored words; no driver call. Each read is also a moment at which the
@@ -40,6 +45,11 @@ extern uint8_t CursorShapeStale;
 int16_t MouseX();
 int16_t MouseY();
 uint16_t MouseButtons();
+
+// Stores x and y as the position the words hold, the buttons as they were:
+// the software pointer's call when it takes the driver's position or sets
+// it. No driver call and no interrupt point.
+void MouseStorePosition(int16_t x, int16_t y);
 
 // Called by the driver on every event of the mask: stores x, y and buttons, nothing else.
 void MouseEventHandler(uint16_t condition, uint16_t buttons, int16_t x, int16_t y);

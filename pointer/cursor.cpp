@@ -152,8 +152,7 @@ void ShowCursor() {
     uint16_t buttons;
     MouseDriverPosition(x, y, buttons);
     // The buttons stay the handler's: only the position is taken.
-    MouseState.x = x;
-    MouseState.y = y;
+    MouseStorePosition(x, y);
     if (CursorShapeStale != 0) BuildArrow();
     if (CursorDrawn != 0) return;
     DrawPointerAt(MouseState.x, MouseState.y);
@@ -176,8 +175,7 @@ void RefreshCursor() {
 void SetMousePosition(int16_t x, int16_t y) {
     const bool wasDrawn = CursorDrawn != 0;
     HideCursor();
-    MouseState.x = x;
-    MouseState.y = y;
+    MouseStorePosition(x, y);
     MouseDriverSetPosition(x, y);
     if (wasDrawn) ShowCursor();
 }

@@ -14,7 +14,7 @@
 // draws the pointer on the new page, and what draws sits above the kernel.
 // The mouse words the pointer follows are mouse/'s (mouse/mouse.h).
 //
-// Builds on: mouse.h (the mouse words, CursorShapeStale), kernel.h (GetImage,
+// Builds on: mouse.h (the mouse words, MouseStorePosition, CursorShapeStale), kernel.h (GetImage,
 // PutImage, the drawing state saved and restored around them, the displayed page),
 // platform.h (the mouse driver services, the retrace bit, VBE display start).
 // State: the pointer's fields and images below.

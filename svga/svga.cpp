@@ -20,9 +20,6 @@ constexpr uint32_t SIGNATURE_UNANSWERED = 0x56455341;
 constexpr uint8_t BIOS_MODE_TEXT_80 = 0x03;
 constexpr uint8_t BIOS_MODE_VGA_PLANAR = 0x12;
 
-// The code SelectPixelFormat chose last, for GetPixelFormatCode.
-PixelFormatCode selectedFormat = PIXEL_FORMAT_8;
-
 // ---- Helpers ---------------------------------------------------------------------------
 
 // Red, green and blue mask sizes a direct-colour request needs; none for 8 bits.
@@ -180,11 +177,12 @@ void SelectPixelFormat(int16_t& bits) {
         case 24: code = PIXEL_FORMAT_24; break;
         default: return;
     }
-    selectedFormat = code;
     SetPixelFormat(code);
 }
 
-PixelFormatCode GetPixelFormatCode() { return selectedFormat; }
+// The kernel keeps the code it was given (it tells the 15- and 16-bit
+// packings apart): one copy, so the code asked for is always the one drawn in.
+PixelFormatCode GetPixelFormatCode() { return GraphicsState.PixelFormat; }
 
 void RestoreTextMode() {
     MouseRemoveHandler();
@@ -193,7 +191,7 @@ void RestoreTextMode() {
     BiosTextScreen(80);
 }
 
-void SvgaResetState() { selectedFormat = PIXEL_FORMAT_8; }
+void SvgaResetState() { SetPixelFormat(PIXEL_FORMAT_8); }
 
 // ---- Preset entry points ---------------------------------------------------------------------
 

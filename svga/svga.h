@@ -13,7 +13,8 @@
 //
 // Builds on: kernel.h (entering a mode, the VBE blocks, pixel formats, fonts),
 // mouse.h (handler set-up and removal, CursorShapeStale), platform.h (VBE, the console's key wait).
-// State: the pixel format code last selected.
+// State: none of its own; the pixel format code SelectPixelFormat chooses is
+// kept by the kernel (GraphicsState.PixelFormat), the one copy of it.
 #pragma once
 
 #include <cstdint>
@@ -47,12 +48,12 @@ void SetGraphicsMode(int16_t& width, int16_t& height, int16_t& bits);
 void SetModeNumber(uint16_t mode);
 // 8, 15, 16, 32, 24 -> codes 0 to 4, remembered and given to the kernel; others change nothing.
 void SelectPixelFormat(int16_t& bits);
-// The PixelFormatCode, not a bit count.
+// The PixelFormatCode in force (the kernel's), not a bit count.
 PixelFormatCode GetPixelFormatCode();
 // Removes the mouse handler and returns to the 80 x 25 text screen.
 void RestoreTextMode();
 
-// Back to the state at program start (pixel format code 0), for tests.
+// Back to the pixel format of program start (code 0, in the kernel), for tests.
 void SvgaResetState();
 
 // ---- Preset entry points ------------------------------------------------------------------

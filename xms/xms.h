@@ -1,15 +1,13 @@
-// Extended memory: the XMS driver interface and the screen image slots.
+// Extended memory: the XMS driver interface.
 //
 // The thin layer over the XMS driver: detect it (lazily, on first use),
 // allocate and free blocks in kilobytes, ask for the free amount, copy bytes
-// between a caller's buffer and a block or between two blocks. On top of it,
-// the image slots save screen rectangles straight from the banked frame
-// buffer into a block and write them back, row by row, one driver move per
-// row wherever the row lies in one 64 KB window.
+// between a caller's buffer and a block or between two blocks, and make
+// moves through a record of the caller's own (the image slots, slots/slots.h,
+// move screen rows that way).
 //
 //   caller buffer  <--XmsWrite/XmsRead-->  block  <--XmsCopy-->  block
-//   frame buffer window  <--CopyRectToXms/CopyRectFromXms-->  slot block
-//                          sizes kept in the SlotDirectory block
+//   caller's record  --XmsMovePrepare, XmsMoveAt-->  one driver move
 //
 // Conventional memory is the host's: where a driver move names conventional
 // memory (handle 0) it carries a host address, so the operations take host
@@ -20,8 +18,8 @@
 // the driver's rules: kilobyte allocation, handle 0 never a block, every
 // move that would leave a block refused as a whole.
 //
-// Builds on: platform (XMS driver), kernel (GraphicsState, the frame walker of kernel/frame.h).
-// State: XmsEntry, the move records, the fallback store, SlotDirectory.
+// Builds on: platform (XMS driver), guest/layout.h (the move record's words).
+// State: XmsEntry, the move record of XmsWrite, XmsRead and XmsCopy, the fallback store.
 #pragma once
 
 #include "guest/layout.h"
@@ -56,8 +54,8 @@ void XmsCopy(XmsHandle sourceHandle, uint32_t sourceOffset, XmsHandle destHandle
              uint32_t destOffset, uint32_t length);
 
 // ---- Moves through a record of the caller's own ------------------------------------
-// The slot moves keep a record of their own (XMS_MOVE_RECORD_BYTES bytes, apart
-// from the one XmsWrite and XmsRead fill) and make one driver move per screen
+// The slot moves (slots/slots.h) keep a record of their own (XMS_MOVE_RECORD_BYTES
+// bytes, apart from the one XmsWrite and XmsRead fill) and make one driver move per screen
 // row, or per run of short rows gathered in the row buffer. XmsMovePrepare detects the driver and sets the length and the two
 // handles once for a run of moves (0 naming conventional memory, whose offset
 // is then a host address; never both); XmsMoveAt sets the two offsets and
@@ -90,36 +88,3 @@ inline bool XmsMoveAt(uint8_t* record, uint64_t sourceOffset, uint64_t destOffse
 // Back to the state at program start: no entry point, fallback store empty.
 // For tests that reset the machine.
 void XmsResetState();
-
-// ---- Screen image slots ----------------------------------------------------------
-// Coordinates are screen pixels relative to the kernel's drawing origin.
-// Directory entries: 4 bytes at key x 4 (extent x, extent y, each size - 1).
-
-inline constexpr uint32_t SLOT_DIRECTORY_BYTES = 65536;
-
-// Handle of the directory block; 0 until the first save or SetSlotSize.
-extern XmsHandle SlotDirectory;
-
-// Back to the state at program start: no directory. For tests.
-void SlotResetState();
-
-// Records |x1 - x2|, |y1 - y2| under key handle & 0xFF and saves the rectangle from (x1, y1).
-void SaveSlotRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, XmsHandle handle);
-// Writes the slot back with its top-left corner at (x, y), sized by key handle & 0xFF.
-void RestoreSlotRect(int16_t x, int16_t y, XmsHandle handle);
-// Records w - 1, h - 1 under key handle & 0x7F; a width or height below 1
-// records no size, so the slot's frames move nothing.
-void SetSlotSize(int16_t w, int16_t h, XmsHandle handle);
-// Frame k of the slot sized under key handle & 0x7F, saved from or restored to (x, y).
-void SaveSlotFrame(int16_t x, int16_t y, XmsHandle handle, int16_t k);
-void RestoreSlotFrame(int16_t x, int16_t y, XmsHandle handle, int16_t k);
-
-// Screen -> block from pixel offset pixelOffset, clipped to the screen.
-// rowBuffer holds one screen row (XResolution x BytesPerPixel bytes); it
-// is used for rows that cross the window's end, and to gather runs of short
-// rows (the sides of a move outline) into one move.
-void CopyRectToXms(uint32_t pixelOffset, uint8_t* rowBuffer, int16_t x, int16_t y,
-                   XmsHandle handle, uint16_t extentX, uint16_t extentY);
-// Block -> screen, clipped to the clip rectangle, skipping the transparent colour.
-void CopyRectFromXms(uint32_t pixelOffset, uint8_t* rowBuffer, int16_t x, int16_t y,
-                     XmsHandle handle, uint16_t extentX, uint16_t extentY);

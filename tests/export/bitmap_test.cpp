@@ -80,8 +80,10 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c) {
     return out << "(" << c.red << ", " << c.green << ", " << c.blue << ")";
 }
 
-// The colour a screen pixel stands for, as the file must give it: the rules
-// for each format written out with shifts rather than the writer's divisions.
+// The colour a screen pixel stands for, as the file must give it: the DAC
+// entry scaled to 8 bits in 8-bit modes, each component's bits moved to the
+// top of its byte in 15 and 16 bits, the bytes themselves in 24 and 32,
+// written out with shifts rather than the writer's divisions.
 Rgb ExpectedColour(uint32_t p, int bits) {
     switch (bits) {
         case 8: {
@@ -101,7 +103,8 @@ void PutLe(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int size) {
     for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-// The whole file the rules give for the screen as it stands.
+// The whole file the screen as it stands must give: the two headers, the
+// palette in 8 bits, then the rows bottom first, each padded to 4 bytes.
 std::vector<uint8_t> ExpectedFile(int width, int height, int bits) {
     const bool indexed = bits == 8;
     const size_t rowBytes = (static_cast<size_t>(width) * (indexed ? 1 : 3) + 3) / 4 * 4;

@@ -100,7 +100,10 @@ TEST_P(ControlPaintTest, CheckAndOptionBoxesShowTheirMarkOnlyWhenSet) {
     }
 }
 
-// A scroll bar case and the thumb the rules give it (its corners, both included).
+// A scroll bar case and its thumb (corners, both included). With the track
+// t = length - 2 x thickness - 4 and r = (max - min + page) / t, the thumb
+// runs from R((value - min) / r + 1) to R(page / r + 2) further, past the
+// first button.
 struct ScrollCase {
     const char* name;
     int16_t orientation, w, h, min, max, page, value;

@@ -24,6 +24,7 @@
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "pointer/pointer.h"
+#include "slots/slots.h"
 #include "support/picture.h"
 #include "support/test_reset.h"
 #include "svga/svga.h"

@@ -78,7 +78,7 @@ inline uint32_t PackColour(int bits, ColourValue colour) {
 
 // ---- The expected picture ------------------------------------------------------------------
 
-// A rectangle of the screen as the rules say it must look, in colour values.
+// A rectangle of the screen as it must look, in colour values.
 // Everything outside it is out of the comparison; drawing operations here
 // are cut at its edges.
 class Expected {

@@ -1,6 +1,7 @@
 // The painting walk over the demonstration's own objects at 640 x 480 x 32:
-// the first frame at the pixels the rules fix, the layout it leaves for hit
-// testing, a walk with nothing marked, stacking, clipping and minimized forms.
+// the first frame, form by form, as those objects must look, the layout it
+// leaves for hit testing, a walk with nothing marked, stacking, clipping and
+// minimized forms.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -5,6 +5,7 @@
 #include "mouse/mouse.h"
 #include "platform/headless.h"
 #include "pointer/pointer.h"
+#include "slots/slots.h"
 #include "svga/svga.h"
 #include "xms/xms.h"
 

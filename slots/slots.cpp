@@ -6,6 +6,8 @@
 // then share one move. Both go through the kernel's frame
 // walker, so the window moves, and a 24-bit pixel straddles its end, exactly
 // as in every drawing operation.
+#include "slots/slots.h"
+
 #include "guest/layout.h"
 #include "xms/xms.h"
 

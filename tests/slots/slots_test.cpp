@@ -1,6 +1,8 @@
 // Screen image slots: pixels saved from video memory into a block and written
 // back, checked byte for byte against models written from the slot rules
 // (one pixel at a time, knowing nothing of banks or rows).
+#include "slots/slots.h"
+
 #include "xms/xms.h"
 
 #include "kernel/kernel.h"
@@ -116,7 +118,7 @@ XmsHandle MarkedBlock(uint32_t length) {
     return handle;
 }
 
-// The rules, pixel by pixel. A save fills, for each pixel (i, j) of the
+// What the slots do, pixel by pixel. A save fills, for each pixel (i, j) of the
 // rectangle at (x, y) that lies on the screen, the block's pixel
 // pixelOffset + j x (ex + 1) + i. A row whose visible part does not lie
 // wholly in the block is refused as a whole.
