@@ -20,7 +20,8 @@
 // the driver's rules: kilobyte allocation, handle 0 never a block, every
 // move that would leave a block refused as a whole.
 //
-// Builds on: platform (XMS driver), kernel (GraphicsState, the frame walker of kernel/frame.h).
+// Builds on: platform (XMS driver), kernel (GraphicsState, the frame walker of kernel/frame.h and
+// its copies, kernel/frame_blocks.h).
 // State: XmsEntry, the move records, the fallback store, SlotDirectory.
 #pragma once
 
