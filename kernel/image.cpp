@@ -9,6 +9,7 @@
 
 #include "guest/layout.h"
 #include "kernel/frame.h"
+#include "kernel/frame_blocks.h"
 #include "kernel/kernel.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "xms/xms.h"
 
 #include "kernel/frame.h"
+#include "kernel/frame_blocks.h"
 #include "kernel/kernel.h"
 #include "platform/platform.h"
 

@@ -13,7 +13,8 @@
 // driver interface alone, not the kernel's drawing.
 //
 // Builds on: xms (blocks, moves through a record of its own), kernel
-// (GraphicsState, the frame walker of kernel/frame.h), platform (the move
+// (GraphicsState, the frame walker of kernel/frame.h and its copies in
+// kernel/frame_blocks.h), platform (the move
 // record's layout), guest/layout.h (directory words).
 // State: SlotDirectory, the slot moves' record.
 #pragma once
