@@ -14,8 +14,8 @@
 //
 // Builds on: xms (blocks, moves through a record of its own), kernel
 // (GraphicsState, the frame walker of kernel/frame.h and its copies in
-// kernel/frame_blocks.h), platform (the move
-// record's layout), guest/layout.h (directory words).
+// kernel/frame_blocks.h), platform (the move record's layout),
+// guest/layout.h (directory words).
 // State: SlotDirectory, the slot moves' record.
 #pragma once
 
