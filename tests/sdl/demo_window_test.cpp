@@ -38,6 +38,7 @@ std::string ArtifactPath(const std::string& name) {
 class DemoWindow : public ::testing::Test {
 protected:
     XServer server;
+    WindowManager windowManager;  // goes before the server
     Program demo;
     std::string windowId;
     std::filesystem::path dir;
@@ -50,7 +51,14 @@ protected:
         char pattern[] = "/tmp/demo_window_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
-        ASSERT_TRUE(server.Start(1024, 768, ArtifactPath("xvfb.log"))) << "Xvfb did not start";
+    }
+
+    // The screen, and openbox on it when asked for.
+    void StartServer(int width, int height, bool withWindowManager) {
+        ASSERT_TRUE(server.Start(width, height, ArtifactPath("xvfb.log"))) << "Xvfb did not start";
+        if (withWindowManager) {
+            ASSERT_TRUE(windowManager.Start(server.Display(), ArtifactPath("openbox.log"))) << "openbox did not start";
+        }
     }
     void TearDown() override {
         if (!dir.empty()) std::filesystem::remove_all(dir);
@@ -85,17 +93,12 @@ protected:
         }
         ASSERT_FALSE(windowId.empty()) << "no window appeared";
         Xdo({"windowfocus", windowId});
-        int width = 0, height = 0;
-        std::istringstream lines(Xdo({"getwindowgeometry", "--shell", windowId}).out);
-        for (std::string line; std::getline(lines, line);) {
-            std::sscanf(line.c_str(), "X=%d", &windowX);
-            std::sscanf(line.c_str(), "Y=%d", &windowY);
-            std::sscanf(line.c_str(), "WIDTH=%d", &width);
-            std::sscanf(line.c_str(), "HEIGHT=%d", &height);
-        }
-        scale = std::max(1, std::min(width / kWidth, height / kHeight));
-        left = (width - kWidth * scale) / 2;
-        top = (height - kHeight * scale) / 2;
+        const Geometry g = WindowGeometry(XEnvironment(), windowId);
+        windowX = g.x;
+        windowY = g.y;
+        scale = std::max(1, std::min(g.width / kWidth, g.height / kHeight));
+        left = (g.width - kWidth * scale) / 2;
+        top = (g.height - kHeight * scale) / 2;
     }
 
     bool WindowVisible() {
@@ -171,7 +174,22 @@ protected:
     }
 };
 
-TEST_F(DemoWindow, APersonClicksTypesScrollsTakesAScreenshotAndLeavesWithEscape) {
+// The person's session, on a bare X server and under a window manager.
+class DemoWindowOnEitherDesktop : public DemoWindow, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        DemoWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, GetParam()));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktop, DemoWindowOnEitherDesktop, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "UnderOpenbox" : "WithoutAWindowManager";
+                         });
+
+TEST_P(DemoWindowOnEitherDesktop, APersonClicksTypesScrollsTakesAScreenshotAndLeavesWithEscape) {
     StartDemo("2\n");
     ASSERT_TRUE(WaitForPicture("the four forms", [&] {
         return ShowsText(70 + 3, 70 + 3, "Option", kInk, 0x3C3C3C);  // the top form's caption, inactive
@@ -239,7 +257,7 @@ TEST_F(DemoWindow, APersonClicksTypesScrollsTakesAScreenshotAndLeavesWithEscape)
 // outline alone moves while a form is dragged or resized, then the screen is
 // painted again with the form in its new place; the title-bar buttons
 // minimize, maximize and restore; the desktop's close button ends the program.
-TEST_F(DemoWindow, APersonDragsResizesMinimizesMaximizesAndRestoresForms) {
+TEST_P(DemoWindowOnEitherDesktop, APersonDragsResizesMinimizesMaximizesAndRestoresForms) {
     StartDemo("2\n");
     ASSERT_TRUE(WaitForPicture("the four forms", [&] { return ShowsText(70 + 3, 70 + 3, "Option", kInk, kInactiveTitle); }));
 
@@ -289,6 +307,7 @@ TEST_F(DemoWindow, APersonDragsResizesMinimizesMaximizesAndRestoresForms) {
 // The window closed while a form is being dragged: the program ends from
 // inside the outline loop, on the text screen, with status 0.
 TEST_F(DemoWindow, ClosingTheWindowInTheMiddleOfADragEndsTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, false));
     StartDemo("2\n");
     ASSERT_TRUE(WaitForPicture("the four forms", [&] { return ShowsText(70 + 3, 70 + 3, "Option", kInk, kInactiveTitle); }));
     MoveTo(100, 15);

@@ -22,10 +22,6 @@ const char* const PROBE = SDL_PROBE_PATH;
 const char* const PROBE = nullptr;
 #endif
 
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
 // The probe's "mode W H BITS PITCH STARTX STARTY" line.
 struct ShownMode {
     int width = 0, height = 0, bits = 0, pitch = 0, startX = 0, startY = 0;
@@ -141,18 +137,7 @@ protected:
         return found.finished && found.status == 0 && !found.out.empty();
     }
 
-    Geometry WindowGeometry() {
-        Geometry g;
-        ToolResult r = Xdo({"getwindowgeometry", "--shell", windowId});
-        std::istringstream lines(r.out);
-        for (std::string line; std::getline(lines, line);) {
-            std::sscanf(line.c_str(), "X=%d", &g.x);
-            std::sscanf(line.c_str(), "Y=%d", &g.y);
-            std::sscanf(line.c_str(), "WIDTH=%d", &g.width);
-            std::sscanf(line.c_str(), "HEIGHT=%d", &g.height);
-        }
-        return g;
-    }
+    Geometry WindowGeometry() { return xsession::WindowGeometry(XEnvironment(), windowId); }
 
     bool Screenshot(Image& shot) {
         ToolResult r = RunTool({"xwd", "-root", "-silent"}, XEnvironment());
