@@ -13,7 +13,8 @@
 // at most 60 times a second, and, when the program spins on its reads with
 // nothing happening, waits for input in short sleeps instead of burning a core.
 //
-// Builds on: host.h, machine.h, platform.h, host_sdl.h, SDL2.
+// Builds on: host.h, machine.h, platform.h, host_sdl.h (and through it the
+// X side of the host), SDL2.
 #define SDL_MAIN_HANDLED
 #include "platform/host_sdl.h"
 
@@ -347,6 +348,8 @@ void SdlSetTitle(const MachineDisplay& display) {
     std::string title = std::string(program_invocation_short_name) + " \u2014 " + std::to_string(display.width) +
                         "x" + std::to_string(display.height) + ", " + std::to_string(display.bitsPerPixel) + " bits";
     SDL_SetWindowTitle(host.window, title.c_str());
+    // Under X, SDL's names are garbled (see host_sdl_x11.cpp): ours replace them.
+    SdlXSetTitle(host.window, title.c_str());
 }
 
 void SdlShowMode(const MachineDisplay& display) {

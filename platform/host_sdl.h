@@ -1,9 +1,10 @@
-// The SDL window host from the inside: what its two files share.
+// The SDL window host from the inside: what its files share.
 //
 // host_sdl.cpp is the host itself: the window, the picture, the mouse, the
 // service routine and its idle wait. host_sdl_keys.cpp turns the host's keys
 // and text into what a PC keyboard and its BIOS deliver: set-1 codes for
-// port 60h and CP437 keystrokes for the type-ahead buffer.
+// port 60h and CP437 keystrokes for the type-ahead buffer. host_sdl_x11.cpp
+// does what SDL leaves undone under an X window manager: the window's names.
 //
 //   SDL events --> HostService --> MachineKeyScan / MachineKeyStroke   (keys)
 //                              --> MachineMouseMoveTo / MachineMouseButtons
@@ -34,6 +35,13 @@ SdlKeyStroke SdlKeyPressStroke(const SDL_Keysym& key, uint8_t& character);
 // UTF-8 text to CP437 codes, at most capacity of them; characters CP437 lacks,
 // and its pictures of the control codes, are dropped. Returns the count.
 size_t SdlTextToCp437(const char* text, uint8_t* codes, size_t capacity);
+// One code point of the UTF-8 text at text[i], moving i past it; a malformed
+// byte gives U+FFFD. Stops at the terminating zero, which it never passes.
+uint32_t SdlNextCodePoint(const char* text, size_t& i);
+
+// Under SDL's X driver (with another it does nothing and returns false):
+// gives the window its title in UTF-8 (_NET_WM_NAME) and in Latin-1 (WM_NAME).
+bool SdlXSetTitle(SDL_Window* window, const char* utf8);
 
 // Presents the displayed page now, by the path the service routine takes
 // once a frame is due (a changed page compared, converted, uploaded and

@@ -164,6 +164,16 @@ protected:
                       << difference << " (the window as seen: " << path << ")";
     }
 
+    // The window's two names as xprop reads them back in the C locale, which
+    // shows bytes beyond ASCII as octal escapes: the UTF-8 name with its em
+    // dash, the Latin-1 one with a hyphen.
+    void ExpectNames(const std::string& mode) {
+        ToolResult names = RunTool({"xprop", "-id", windowId, "WM_NAME", "_NET_WM_NAME"},
+                                   EnvironmentWith({"DISPLAY=" + server.Display(), "LC_ALL=C"}));
+        EXPECT_EQ(names.out, "WM_NAME(STRING) = \"sdl_probe - " + mode + "\"\n" +
+                                 "_NET_WM_NAME(UTF8_STRING) = \"sdl_probe \\342\\200\\224 " + mode + "\"\n");
+    }
+
     // The window placed as a first mode set places it: the largest whole
     // scale that fits the screen (Xvfb has no panels), centred on it.
     void ExpectWindowAt(const ShownMode& mode, int scale) {
@@ -208,6 +218,7 @@ TEST_F(SdlWindow, PaletteModeShowsTheColourTableAtScaleOne) {
     ShownMode mode;
     ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x8"}, mode));
     EXPECT_EQ(Xdo({"getwindowname", windowId}).out, "sdl_probe \u2014 640x480, 8 bits\n");
+    ExpectNames("640x480, 8 bits");
     ExpectWindowAt(mode, 1);
     ExpectPicture(mode, 1);
     ExpectRepaintShown(probe, mode, 1);
@@ -265,6 +276,7 @@ TEST_F(SdlWindow, ModeChangeResizesTheShownWindow) {
     while (WindowGeometry().width != 320 * 4 && Clock::now() < deadline) std::this_thread::sleep_for(Millis(20));
     ExpectWindowAt(mode, 4);
     EXPECT_EQ(Xdo({"getwindowname", windowId}).out, "sdl_probe \u2014 320x200, 8 bits\n");
+    ExpectNames("320x200, 8 bits");
     ExpectPicture(mode, 4);
     Quit(probe);
 }
