@@ -4,7 +4,8 @@
 // service routine and its idle wait. host_sdl_keys.cpp turns the host's keys
 // and text into what a PC keyboard and its BIOS deliver: set-1 codes for
 // port 60h and CP437 keystrokes for the type-ahead buffer. host_sdl_x11.cpp
-// does what SDL leaves undone under an X window manager: the window's names.
+// does what SDL leaves undone under an X window manager: the window's names
+// and the frame it will get.
 //
 //   SDL events --> HostService --> MachineKeyScan / MachineKeyStroke   (keys)
 //                              --> MachineMouseMoveTo / MachineMouseButtons
@@ -39,9 +40,12 @@ size_t SdlTextToCp437(const char* text, uint8_t* codes, size_t capacity);
 // byte gives U+FFFD. Stops at the terminating zero, which it never passes.
 uint32_t SdlNextCodePoint(const char* text, size_t& i);
 
-// Under SDL's X driver (with another it does nothing and returns false):
-// gives the window its title in UTF-8 (_NET_WM_NAME) and in Latin-1 (WM_NAME).
+// Under SDL's X driver only (with another, these do nothing and return
+// false). Gives the window its title in UTF-8 (_NET_WM_NAME) and in Latin-1 (WM_NAME).
 bool SdlXSetTitle(SDL_Window* window, const char* utf8);
+// The frame the window manager would give this window, not yet shown, when
+// it answers within a bounded wait.
+bool SdlXFrameEstimate(SDL_Window* window, int& top, int& left, int& bottom, int& right);
 
 // Presents the displayed page now, by the path the service routine takes
 // once a frame is due (a changed page compared, converted, uploaded and

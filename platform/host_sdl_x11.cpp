@@ -5,19 +5,32 @@
 //   program that never sets one has as plain ASCII, so the window manager
 //   got UTF-8 bytes labelled Latin-1 and no UTF-8 name at all. The host
 //   writes both names itself: _NET_WM_NAME in UTF-8, WM_NAME in Latin-1.
+// - The frame: the window manager's frame is only known once a window has
+//   one, yet the first window's scale depends on it. A window not yet shown
+//   may ask the window manager what frame it would get
+//   (_NET_REQUEST_FRAME_EXTENTS); the host asks, and waits a bounded time.
 //
 // Builds on: host_sdl.h, SDL2, Xlib. State: none.
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/host_sdl.h"
 
-// ---- Helpers -------------------------------------------------------------------------
+// ---- Constants -----------------------------------------------------------------------
 
 namespace {
+
+// A window manager that says it answers frame requests gets this long to do it.
+constexpr int FRAME_WAIT_MS = 250;
+constexpr int FRAME_POLL_MS = 2;
+
+// ---- Helpers -------------------------------------------------------------------------
 
 // SDL's connection and the X window of an SDL window, when it is on X.
 bool SdlXWindowOf(SDL_Window* window, Display*& display, Window& xwindow) {
@@ -49,6 +62,44 @@ void SdlXSetText(Display* display, Window window, Atom property, Atom type, cons
                     reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
 }
 
+// Whether the window manager running says it answers frame requests.
+bool SdlXAnswersFrameRequests(Display* display) {
+    Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
+    Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM, &type, &format,
+                           &count, &after, &data) != Success || !data) {
+        return false;
+    }
+    bool found = false;
+    if (format == 32) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && !found; i++) found = atoms[i] == request;
+    }
+    XFree(data);
+    return found;
+}
+
+// The window's _NET_FRAME_EXTENTS (left, right, top, bottom), once it has them.
+bool SdlXReadFrame(Display* display, Window window, long extents[4]) {
+    Atom property = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) != Success || !data) {
+        return false;
+    }
+    bool found = format == 32 && count == 4;
+    if (found) std::memcpy(extents, data, 4 * sizeof(long));
+    XFree(data);
+    return found;
+}
+
 }  // namespace
 
 // ---- Operations ----------------------------------------------------------------------
@@ -64,5 +115,29 @@ bool SdlXSetTitle(SDL_Window* window, const char* utf8) {
     SdlXSetText(display, xwindow, XA_WM_NAME, XA_STRING, latin1);
     SdlXSetText(display, xwindow, XA_WM_ICON_NAME, XA_STRING, latin1);
     XFlush(display);
+    return true;
+}
+
+bool SdlXFrameEstimate(SDL_Window* window, int& top, int& left, int& bottom, int& right) {
+    Display* display;
+    Window xwindow;
+    if (!SdlXWindowOf(window, display, xwindow) || !SdlXAnswersFrameRequests(display)) return false;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xwindow;
+    event.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    event.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+    long extents[4];
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(FRAME_WAIT_MS);
+    while (!SdlXReadFrame(display, xwindow, extents)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(FRAME_POLL_MS));
+    }
+    left = static_cast<int>(extents[0]);
+    right = static_cast<int>(extents[1]);
+    top = static_cast<int>(extents[2]);
+    bottom = static_cast<int>(extents[3]);
     return true;
 }

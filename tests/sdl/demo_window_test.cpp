@@ -74,14 +74,15 @@ protected:
     }
 
     // The program started in dir with the menu's answer on its standard input.
-    void StartDemo(const std::string& choice) {
+    void StartDemo(const std::string& choice) { StartDemo(choice, demo); }
+    void StartDemo(const std::string& choice, Program& program) {
         std::ofstream(dir / "menu.txt") << choice;
         const std::string command = "cd '" + dir.string() + "' && exec '" + DEMO + "' < menu.txt";
         const std::vector<std::string> env = EnvironmentWith({"DISPLAY=" + server.Display(), "WAYLAND_DISPLAY",
                                                               "SDL_VIDEODRIVER",
                                                               "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
-        ASSERT_TRUE(demo.Start({"sh", "-c", command}, env, ArtifactPath("demo.err")));
-        ASSERT_TRUE(demo.WaitFor("5) 1280x1024", Millis(10000))) << "no menu:\n" << demo.All();
+        ASSERT_TRUE(program.Start({"sh", "-c", command}, env, ArtifactPath("demo.err")));
+        ASSERT_TRUE(program.WaitFor("5) 1280x1024", Millis(10000))) << "no menu:\n" << program.All();
         auto deadline = Clock::now() + Millis(10000);
         while (Clock::now() < deadline) {
             ToolResult found = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^vesademo"}, XEnvironment());
@@ -322,5 +323,55 @@ TEST_F(DemoWindow, ClosingTheWindowInTheMiddleOfADragEndsTheProgram) {
     Xdo({"mouseup", "1"});
 }
 #endif
+
+// Every resolution of the menu under openbox on a 1600 x 1200 screen, where
+// 800 x 600 at 2x, and 320 x 240 at 5x, would leave no room for the frame:
+// each window opens at the largest whole scale at which it fits with its
+// frame, the frame on the screen, titled in UTF-8 and in Latin-1.
+TEST_F(DemoWindow, UnderAWindowManagerEveryResolutionFitsTheScreenWithItsFrame) {
+    constexpr int kScreenWidth = 1600, kScreenHeight = 1200;
+    ASSERT_NO_FATAL_FAILURE(StartServer(kScreenWidth, kScreenHeight, true));
+    const struct {
+        int width, height, scale;
+    } resolutions[] = {{320, 240, 4}, {640, 480, 2}, {800, 600, 1}, {1024, 768, 1}, {1280, 1024, 1}};
+    const std::vector<std::string> cLocale = EnvironmentWith({"DISPLAY=" + server.Display(), "LC_ALL=C"});
+    for (int choice = 1; choice <= 5; ++choice) {
+        const auto& r = resolutions[choice - 1];
+        const std::string size = std::to_string(r.width) + "x" + std::to_string(r.height);
+        SCOPED_TRACE(size);
+        Program program;
+        windowId.clear();
+        ASSERT_NO_FATAL_FAILURE(StartDemo(std::to_string(choice) + "\n", program));
+        // The window first shows the VGA mode the program passes through on its way.
+        const std::string names = "WM_NAME(STRING) = \"vesademo - " + size + ", 32 bits\"\n" +
+                                  "_NET_WM_NAME(UTF8_STRING) = \"vesademo \\342\\200\\224 " + size + ", 32 bits\"\n";
+        std::string shown;
+        auto deadline = Clock::now() + Millis(5000);
+        while ((shown = RunTool({"xprop", "-id", windowId, "WM_NAME", "_NET_WM_NAME"}, cLocale).out) != names &&
+               Clock::now() < deadline) {
+            std::this_thread::sleep_for(Millis(20));
+        }
+        EXPECT_EQ(shown, names);
+        Geometry g;
+        while ((g = WindowGeometry(XEnvironment(), windowId)).width != r.width * r.scale && Clock::now() < deadline) {
+            std::this_thread::sleep_for(Millis(20));
+        }
+        const Frame f = WindowFrame(XEnvironment(), windowId);
+        EXPECT_GT(f.top, 0) << "no frame";
+        EXPECT_EQ(g.width, r.width * r.scale);
+        EXPECT_EQ(g.height, r.height * r.scale);
+        EXPECT_GE(g.x - f.left, 0);
+        EXPECT_GE(g.y - f.top, 0);
+        EXPECT_LE(g.x + g.width + f.right, kScreenWidth);
+        EXPECT_LE(g.y + g.height + f.bottom, kScreenHeight);
+        EXPECT_TRUE(r.width * (r.scale + 1) + f.left + f.right > kScreenWidth ||
+                    r.height * (r.scale + 1) + f.top + f.bottom > kScreenHeight);
+
+        program.Signal(SIGTERM);
+        int status = -1;
+        ASSERT_TRUE(program.Exit(status, Millis(5000))) << "the program did not end";
+        EXPECT_EQ(status, 0);
+    }
+}
 
 }  // namespace
