@@ -166,7 +166,11 @@ bool SdlStart() {
     drivers += "KMSDRM";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     SDL_SetMainReady();
+    SdlXTakeErrors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) SdlFail("no display to open a window on", SdlNoDisplayReason());
+    // A window destroyed from outside asks for the end as a signal does: the
+    // next service ends the program the ordinary way.
+    SdlXStart(&quitRequested);
     host.textKey = SDL_SCANCODE_UNKNOWN;
     host.swallowedKey = SDL_SCANCODE_UNKNOWN;
     host.textWanted = true;
@@ -324,6 +328,8 @@ void SdlOpenWindow(int w, int h) {
         host.renderer = nullptr;
     }
     if (!host.renderer && !SDL_GetWindowSurface(host.window)) SdlFail("cannot draw into the window");
+    // Only now: an OpenGL renderer may have made the window again.
+    SdlXWatchWindow(host.window);
     // The program draws its own pointer; the desktop's is hidden over the window.
     SDL_ShowCursor(SDL_DISABLE);
 }
@@ -363,10 +369,12 @@ void SdlNoteWhereWindowIs() {
 void SdlCloseWindow() {
     if (!host.window) return;
     SdlNoteWhereWindowIs();
+    SdlXWindowClosing();
     if (host.texture) SDL_DestroyTexture(host.texture);
     if (host.renderer) SDL_DestroyRenderer(host.renderer);
     if (host.pictureSurface) SDL_FreeSurface(host.pictureSurface);
     SDL_DestroyWindow(host.window);
+    SdlXWindowClosed();
     host.texture = nullptr;
     host.renderer = nullptr;
     host.pictureSurface = nullptr;

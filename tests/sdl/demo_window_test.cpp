@@ -327,7 +327,9 @@ TEST_F(DemoWindow, ClosingTheWindowInTheMiddleOfADragEndsTheProgram) {
 // Every resolution of the menu under openbox on a 1600 x 1200 screen, where
 // 800 x 600 at 2x, and 320 x 240 at 5x, would leave no room for the frame:
 // each window opens at the largest whole scale at which it fits with its
-// frame, the frame on the screen, titled in UTF-8 and in Latin-1.
+// frame, the frame on the screen, titled in UTF-8 and in Latin-1. Destroyed
+// by another program, the window ends the program with status 0, and X has
+// nothing to say.
 TEST_F(DemoWindow, UnderAWindowManagerEveryResolutionFitsTheScreenWithItsFrame) {
     constexpr int kScreenWidth = 1600, kScreenHeight = 1200;
     ASSERT_NO_FATAL_FAILURE(StartServer(kScreenWidth, kScreenHeight, true));
@@ -367,10 +369,12 @@ TEST_F(DemoWindow, UnderAWindowManagerEveryResolutionFitsTheScreenWithItsFrame) 
         EXPECT_TRUE(r.width * (r.scale + 1) + f.left + f.right > kScreenWidth ||
                     r.height * (r.scale + 1) + f.top + f.bottom > kScreenHeight);
 
-        program.Signal(SIGTERM);
+        Xdo({"windowclose", windowId});
         int status = -1;
         ASSERT_TRUE(program.Exit(status, Millis(5000))) << "the program did not end";
         EXPECT_EQ(status, 0);
+        std::ifstream err(ArtifactPath("demo.err"));
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>()), "");
     }
 }
 

@@ -33,6 +33,18 @@ std::string Hex(uint32_t value) {
     return text;
 }
 
+// The start of a file (what a program wrote to its standard error).
+std::string ReadText(const std::string& path) {
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "r")) {
+        char buffer[4096];
+        size_t n = std::fread(buffer, 1, sizeof buffer, file);
+        text.assign(buffer, n);
+        std::fclose(file);
+    }
+    return text;
+}
+
 std::string ArtifactPath(const std::string& name) {
     std::string dir = std::string(TOOLKIT_BINARY_DIR) + "/tests/sdl-artifacts";
     std::filesystem::create_directories(dir);
@@ -810,6 +822,27 @@ TEST_F(SdlWindow, UnderAWindowManagerNoWindowIsSmallerThanTheModeAndFullScreenSh
     }
 }
 
+// A window destroyed by another program (xdotool windowclose) ends the
+// program as a closed window does, without a word from X, whichever way it draws.
+TEST_F(SdlWindow, UnderAWindowManagerAWindowDestroyedFromOutsideEndsTheProgramCleanly) {
+    StartServer(1024, 768);
+    ASSERT_NO_FATAL_FAILURE(StartWindowManager());
+    for (const char* driver : {"", "opengl"}) {
+        SCOPED_TRACE(*driver ? driver : "the host's own choice");
+        renderDriver = driver;
+        Program probe;
+        ShownMode mode;
+        ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x32"}, mode));
+        ExpectPicture(mode, 1);
+        Xdo({"windowclose", windowId});
+        int status = -1;
+        ASSERT_TRUE(probe.Exit(status)) << "did not end by itself\n" << probe.All();
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(probe.Since("exit "), std::vector<std::string>{"exit graphics 0 columns 80"});
+        EXPECT_EQ(ReadText(ArtifactPath("probe.err")), "");
+    }
+}
+
 // ---- Coming and going -------------------------------------------------------------------
 
 TEST_F(SdlWindow, TextScreenTakesTheWindowAwayAndAQuitRequestEndsCleanly) {
@@ -840,6 +873,18 @@ TEST_F(SdlWindow, TextScreenTakesTheWindowAwayAndAQuitRequestEndsCleanly) {
     }
 #endif
     {
+        // Destroyed by another program.
+        Program probe;
+        ShownMode mode;
+        ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x32"}, mode));
+        Xdo({"windowclose", windowId});
+        int status = -1;
+        ASSERT_TRUE(probe.Exit(status)) << "did not end by itself\n" << probe.All();
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(probe.Since("exit "), std::vector<std::string>{"exit graphics 0 columns 80"});
+        EXPECT_EQ(ReadText(ArtifactPath("probe.err")), "");
+    }
+    {
         Program probe;
         ShownMode mode;
         ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"13h"}, mode));
@@ -864,13 +909,7 @@ TEST_F(SdlWindow, WithoutADisplayOneLineSaysHowToRunAndTheExitFails) {
     ASSERT_TRUE(probe.Exit(status, Millis(10000))) << "it crashed or hung";
     EXPECT_NE(status, 0);
     EXPECT_EQ(probe.All(), "");
-    std::string err;
-    if (FILE* file = std::fopen(errPath.c_str(), "r")) {
-        char buffer[4096];
-        size_t n = std::fread(buffer, 1, sizeof buffer, file);
-        err.assign(buffer, n);
-        std::fclose(file);
-    }
+    std::string err = ReadText(errPath);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("no display"), std::string::npos) << err;
     EXPECT_NE(err.find("xvfb-run -a scripts/demo"), std::string::npos) << err;
