@@ -38,7 +38,7 @@ std::string ArtifactPath(const std::string& name) {
 class DemoWindow : public ::testing::Test {
 protected:
     XServer server;
-    WindowManager windowManager;  // goes before the server
+    WindowManager windowManager;  // stopped before the server, as members end in reverse
     Program demo;
     std::string windowId;
     std::filesystem::path dir;

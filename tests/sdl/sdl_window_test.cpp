@@ -327,7 +327,7 @@ protected:
     }
 
     XServer server;
-    WindowManager windowManager;  // goes before the server
+    WindowManager windowManager;  // stopped before the server, as members end in reverse
     std::string renderDriver;     // empty: the host's own choice
     int screenWidth = 0, screenHeight = 0;
     std::string windowId;
@@ -788,10 +788,7 @@ TEST_F(SdlWindow, UnderAWindowManagerNoWindowIsSmallerThanTheModeAndFullScreenSh
         Xdo({"windowsize", windowId, "600", "400"});
         ASSERT_TRUE(WaitForSize(640, 480)) << "smaller than the mode";
         Xdo({"windowsize", windowId, "300", "700"});
-        std::this_thread::sleep_for(Millis(200));
-        Geometry g = WindowGeometry();
-        EXPECT_EQ(g.width, 640);
-        EXPECT_EQ(g.height, 700);
+        ASSERT_TRUE(WaitForSize(640, 700)) << "narrower than the mode, or not as tall as asked";
         ExpectPicture(mode, 1);
         ExpectRepaintShown(probe, mode, 1);
 
