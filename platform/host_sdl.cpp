@@ -3,9 +3,11 @@
 //
 // The window exists while a graphics mode shows and closes when the text
 // screen comes back (the program's menu and messages use its terminal). It
-// shows the displayed page scaled by the largest whole factor that fits the
-// desktop, nearest-neighbour so pixels stay sharp, centred with black bars
-// when the window is resized, and Alt+Enter makes it fill the screen.
+// shows the displayed page scaled by the largest whole factor at which the
+// window with the desktop's frame fits the desktop, nearest-neighbour so
+// pixels stay sharp, centred with black bars when the window is resized; it
+// cannot be made smaller than the mode. Alt+Enter makes it fill the screen,
+// and only a screen smaller than the mode shows the page reduced.
 //
 // Everything happens on the main thread, inside HostService, which the
 // devices call whenever the program reads an input. The program polls: it
@@ -15,7 +17,8 @@
 // there is something new for it: input, a tick of the clock it watches, or
 // a frame to show of what it drew. A pass runs because something happened.
 //
-// Builds on: host.h, machine.h, platform.h, host_sdl.h, SDL2.
+// Builds on: host.h, machine.h, platform.h, host_sdl.h (and through it the
+// X side of the host), SDL2.
 #define SDL_MAIN_HANDLED
 #include "platform/host_sdl.h"
 
@@ -90,8 +93,11 @@ struct SdlHost {
     bool redrawNeeded;  // the window lost its picture (exposed, resized)
     bool servicing;     // HostService is running: the devices' calls back into it return at once
     bool signalsCaught;
-    int displayIndex;             // the desktop display the window is on
-    int frameWidth, frameHeight;  // the desktop's frame around the window, once known
+    int displayIndex;  // the desktop display the window is on
+    // The desktop's frame around the window, both sides together; learnt
+    // before the first window.
+    int frameWidth, frameHeight;
+    bool frameKnown;
     uint64_t lastPumpMicros, lastFrameMicros;
     // The program ran since the last present, so the page may have changed.
     bool pictureBehind;
@@ -173,7 +179,11 @@ bool SdlStart() {
     drivers += "KMSDRM";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     SDL_SetMainReady();
+    SdlXTakeErrors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) SdlFail("no display to open a window on", SdlNoDisplayReason());
+    // A window destroyed from outside asks for the end as a signal does: the
+    // next service ends the program the ordinary way.
+    SdlXStart(&quitRequested);
     host.textKey = SDL_SCANCODE_UNKNOWN;
     host.swallowedKey = SDL_SCANCODE_UNKNOWN;
     host.textWanted = true;
@@ -213,8 +223,11 @@ void SdlReleaseSignals() {
 }
 
 // Where the picture lies in an output of outW x outH pixels: the largest
-// whole multiple that fits, centred; an output smaller than the mode shrinks
-// the picture to fit, keeping its proportions.
+// whole multiple that fits, centred. A window is never smaller than the
+// mode; an output that is anyway (a full screen smaller than the mode, or a
+// window squeezed where no window manager keeps its least size) shows the
+// whole picture reduced to fit, keeping its proportions, every output pixel
+// the nearest page pixel: the screen stays in view, if not every thin line.
 SDL_Rect SdlPictureRect(int outW, int outH) {
     int w = host.display.width, h = host.display.height;
     SDL_Rect rect = {0, 0, outW, outH};
@@ -233,16 +246,30 @@ SDL_Rect SdlPictureRect(int outW, int outH) {
     return rect;
 }
 
-// The largest whole factor at which the mode, with the window's frame, fits
-// the desktop's usable area (the screen less panels and docks) of the
+// The desktop's usable area (the screen less panels and docks) of the
 // display the window is (or was last) on.
+bool SdlUsableArea(SDL_Rect& usable) {
+    return SDL_GetDisplayUsableBounds(host.displayIndex, &usable) == 0 || SDL_GetDisplayUsableBounds(0, &usable) == 0;
+}
+
+// The largest whole factor at which the mode, with the window's frame, fits
+// the usable area; 1 where even that does not fit.
 int SdlWholeScale(int w, int h) {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(host.displayIndex, &usable) != 0 && SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-        return 1;
-    }
+    if (!SdlUsableArea(usable)) return 1;
     int scale = std::min((usable.w - host.frameWidth) / w, (usable.h - host.frameHeight) / h);
     return scale < 1 ? 1 : scale;
+}
+
+// Where the outer corner of the frame of a w x h window goes: the window
+// with its frame centred in the usable area, never past its left or top
+// edge, so that even a window larger than the desktop keeps its title bar
+// in reach.
+SDL_Point SdlFramePlace(int w, int h) {
+    SDL_Rect usable;
+    if (!SdlUsableArea(usable)) return {0, 0};
+    return {usable.x + std::max(0, (usable.w - w - host.frameWidth) / 2),
+            usable.y + std::max(0, (usable.h - h - host.frameHeight) / 2)};
 }
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -297,11 +324,13 @@ bool SdlRendererIsEmulated() {
 }
 
 // The window is made at its final size: one resized before it was first
-// shown keeps its old drawing size with some OpenGL drivers.
+// shown keeps its old drawing size with some OpenGL drivers. A window
+// manager takes the position of a window it has not framed yet as that of
+// its frame's outer corner.
 void SdlOpenWindow(int w, int h) {
-    int centred = SDL_WINDOWPOS_CENTERED_DISPLAY(host.displayIndex);
+    SDL_Point place = SdlFramePlace(w, h);
     uint32_t flags = SDL_WINDOW_RESIZABLE | (host.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    host.window = SDL_CreateWindow("", centred, centred, w, h, flags);
+    host.window = SDL_CreateWindow("", place.x, place.y, w, h, flags);
     if (!host.window) SdlFail("cannot open a window");
     // A renderer the person chose (SDL_RENDER_DRIVER) is kept.
     bool chosen = std::getenv("SDL_RENDER_DRIVER") != nullptr;
@@ -312,17 +341,39 @@ void SdlOpenWindow(int w, int h) {
         host.renderer = nullptr;
     }
     if (!host.renderer && !SDL_GetWindowSurface(host.window)) SdlFail("cannot draw into the window");
+    // Only now: an OpenGL renderer may have made the window again.
+    SdlXWatchWindow(host.window);
     // The program draws its own pointer; the desktop's is hidden over the window.
     SDL_ShowCursor(SDL_DISABLE);
 }
 
+void SdlSetFrame(int top, int left, int bottom, int right) {
+    host.frameWidth = left + right;
+    host.frameHeight = top + bottom;
+}
+
+// Before the first window: the frame the desktop will put around it, asked
+// of the window manager for a hidden window of the same kind. Without a
+// window manager there is none; one that does not say is learnt from the
+// first window, for the next.
+void SdlLearnFrame() {
+    host.frameKnown = true;
+    SDL_Window* measured = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (!measured) return;
+    int top, left, bottom, right;
+    if (SdlXFrameEstimate(measured, top, left, bottom, right)) SdlSetFrame(top, left, bottom, right);
+    SDL_DestroyWindow(measured);
+}
+
+// A full-screen window has no frame, and a new one has none until the window
+// manager has told SDL: neither says what frame the next window gets.
 void SdlNoteWhereWindowIs() {
     int index = SDL_GetWindowDisplayIndex(host.window);
     if (index >= 0) host.displayIndex = index;
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(host.window, &top, &left, &bottom, &right) == 0) {
-        host.frameWidth = left + right;
-        host.frameHeight = top + bottom;
+    if (!host.fullscreen && SDL_GetWindowBordersSize(host.window, &top, &left, &bottom, &right) == 0 &&
+        top + left + bottom + right > 0) {
+        SdlSetFrame(top, left, bottom, right);
     }
 }
 
@@ -331,10 +382,12 @@ void SdlNoteWhereWindowIs() {
 void SdlCloseWindow() {
     if (!host.window) return;
     SdlNoteWhereWindowIs();
+    SdlXWindowClosing();
     if (host.texture) SDL_DestroyTexture(host.texture);
     if (host.renderer) SDL_DestroyRenderer(host.renderer);
     if (host.pictureSurface) SDL_FreeSurface(host.pictureSurface);
     SDL_DestroyWindow(host.window);
+    SdlXWindowClosed();
     host.texture = nullptr;
     host.renderer = nullptr;
     host.pictureSurface = nullptr;
@@ -360,18 +413,49 @@ void SdlSetTitle(const MachineDisplay& display) {
     std::string title = std::string(program_invocation_short_name) + " \u2014 " + std::to_string(display.width) +
                         "x" + std::to_string(display.height) + ", " + std::to_string(display.bitsPerPixel) + " bits";
     SDL_SetWindowTitle(host.window, title.c_str());
+    // Under X, SDL's names are garbled (see host_sdl_x11.cpp): ours replace them.
+    SdlXSetTitle(host.window, title.c_str());
+}
+
+// Never smaller than the mode: a window a person makes smaller than that
+// would show the page reduced, lines lost. A full screen has no least size,
+// or a screen smaller than the mode would get a window larger than itself.
+void SdlSetLeastSize() {
+    if (host.fullscreen) {
+        SDL_SetWindowMinimumSize(host.window, 1, 1);
+    } else {
+        SDL_SetWindowMinimumSize(host.window, host.display.width, host.display.height);
+    }
+}
+
+// A shown window to w x h for a new mode, its frame centred again. The least
+// size goes down before and up after, so the window manager never holds the
+// window at the old mode's least size, nor resizes it to the new one's on the way.
+void SdlResizeWindow(int w, int h) {
+    int leastW = 1, leastH = 1;
+    SDL_GetWindowMinimumSize(host.window, &leastW, &leastH);
+    SDL_SetWindowMinimumSize(host.window, std::max(1, std::min<int>(leastW, host.display.width)),
+                             std::max(1, std::min<int>(leastH, host.display.height)));
+    SDL_SetWindowSize(host.window, w, h);
+    SdlSetLeastSize();
+    // SDL places the window itself, not its frame, taking off the frame it
+    // knows of: given the frame's place plus that, the frame goes where wanted.
+    SDL_Point place = SdlFramePlace(w, h);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowBordersSize(host.window, &top, &left, &bottom, &right);
+    SDL_SetWindowPosition(host.window, place.x + left, place.y + top);
 }
 
 void SdlShowMode(const MachineDisplay& display) {
     host.display = display;
     if (host.window) SdlNoteWhereWindowIs();
+    if (!host.frameKnown) SdlLearnFrame();
     int scale = SdlWholeScale(display.width, display.height);
     if (!host.window) {
         SdlOpenWindow(display.width * scale, display.height * scale);
+        SdlSetLeastSize();
     } else if (!host.fullscreen) {
-        SDL_SetWindowSize(host.window, display.width * scale, display.height * scale);
-        int centred = SDL_WINDOWPOS_CENTERED_DISPLAY(host.displayIndex);
-        SDL_SetWindowPosition(host.window, centred, centred);
+        SdlResizeWindow(display.width * scale, display.height * scale);
     } else {
         // Coming back from full screen later, the window takes the new mode's size.
         host.windowedWidth = display.width * scale;
@@ -548,12 +632,17 @@ bool SdlButton(const SDL_MouseButtonEvent& event) {
 void SdlToggleFullscreen() {
     if (!host.fullscreen) SDL_GetWindowSize(host.window, &host.windowedWidth, &host.windowedHeight);
     host.fullscreen = !host.fullscreen;
+    // A window manager holds a full-screen window to its least size too.
+    if (host.fullscreen) SdlSetLeastSize();
     SDL_SetWindowFullscreen(host.window, host.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     // Under an X server without a window manager the window never changes
     // size, yet SDL goes on taking it for the desktop's size after coming
     // back, and draws the picture for that: giving the window its size again
     // makes the two agree. With a window manager it is the size it gets anyway.
-    if (!host.fullscreen) SDL_SetWindowSize(host.window, host.windowedWidth, host.windowedHeight);
+    if (!host.fullscreen) {
+        SDL_SetWindowSize(host.window, host.windowedWidth, host.windowedHeight);
+        SdlSetLeastSize();
+    }
     host.redrawNeeded = true;
 }
 

@@ -1,9 +1,11 @@
-// The SDL window host from the inside: what its two files share.
+// The SDL window host from the inside: what its files share.
 //
 // host_sdl.cpp is the host itself: the window, the picture, the mouse, the
 // service routine and its idle wait. host_sdl_keys.cpp turns the host's keys
 // and text into what a PC keyboard and its BIOS deliver: set-1 codes for
-// port 60h and CP437 keystrokes for the type-ahead buffer.
+// port 60h and CP437 keystrokes for the type-ahead buffer. host_sdl_x11.cpp
+// does what SDL leaves undone under an X window manager: the window's names,
+// the frame it will get, and a window destroyed by someone else.
 //
 //   SDL events --> HostService --> MachineKeyScan / MachineKeyStroke   (keys)
 //                              --> MachineMouseMoveTo / MachineMouseButtons
@@ -15,6 +17,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 
@@ -34,6 +37,26 @@ SdlKeyStroke SdlKeyPressStroke(const SDL_Keysym& key, uint8_t& character);
 // UTF-8 text to CP437 codes, at most capacity of them; characters CP437 lacks,
 // and its pictures of the control codes, are dropped. Returns the count.
 size_t SdlTextToCp437(const char* text, uint8_t* codes, size_t capacity);
+// One code point of the UTF-8 text at text[i], moving i past it; a malformed
+// byte gives U+FFFD. Stops at the terminating zero, which it never passes.
+uint32_t SdlNextCodePoint(const char* text, size_t& i);
+
+// Before SDL_Init: X errors go through the host's handler first.
+void SdlXTakeErrors();
+// The rest works under SDL's X driver only (with another, these do nothing
+// and return false). After SDL_Init: watches for the window's destruction
+// from outside, which sets *endRequested. The window to watch, once it has
+// its final X window; the window about to be destroyed by the host (a loss
+// not yet noticed is noticed then), and destroyed.
+void SdlXStart(volatile std::sig_atomic_t* endRequested);
+void SdlXWatchWindow(SDL_Window* window);
+void SdlXWindowClosing();
+void SdlXWindowClosed();
+// Gives the window its title in UTF-8 (_NET_WM_NAME) and in Latin-1 (WM_NAME).
+bool SdlXSetTitle(SDL_Window* window, const char* utf8);
+// The frame the window manager would give this window, not yet shown, when
+// it answers within a bounded wait.
+bool SdlXFrameEstimate(SDL_Window* window, int& top, int& left, int& bottom, int& right);
 
 // Presents the displayed page now, by the path the service routine takes
 // once a frame is due (a changed page compared, converted, uploaded and

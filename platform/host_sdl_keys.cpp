@@ -216,3 +216,7 @@ size_t SdlTextToCp437(const char* text, uint8_t* codes, size_t capacity) {
     }
     return count;
 }
+
+uint32_t SdlNextCodePoint(const char* text, size_t& i) {
+    return NextCodePoint(reinterpret_cast<const unsigned char*>(text), i);
+}

@@ -38,6 +38,7 @@ std::string ArtifactPath(const std::string& name) {
 class DemoWindow : public ::testing::Test {
 protected:
     XServer server;
+    WindowManager windowManager;  // stopped before the server, as members end in reverse
     Program demo;
     std::string windowId;
     std::filesystem::path dir;
@@ -50,7 +51,14 @@ protected:
         char pattern[] = "/tmp/demo_window_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
-        ASSERT_TRUE(server.Start(1024, 768, ArtifactPath("xvfb.log"))) << "Xvfb did not start";
+    }
+
+    // The screen, and openbox on it when asked for.
+    void StartServer(int width, int height, bool withWindowManager) {
+        ASSERT_TRUE(server.Start(width, height, ArtifactPath("xvfb.log"))) << "Xvfb did not start";
+        if (withWindowManager) {
+            ASSERT_TRUE(windowManager.Start(server.Display(), ArtifactPath("openbox.log"))) << "openbox did not start";
+        }
     }
     void TearDown() override {
         if (!dir.empty()) std::filesystem::remove_all(dir);
@@ -66,14 +74,15 @@ protected:
     }
 
     // The program started in dir with the menu's answer on its standard input.
-    void StartDemo(const std::string& choice) {
+    void StartDemo(const std::string& choice) { StartDemo(choice, demo); }
+    void StartDemo(const std::string& choice, Program& program) {
         std::ofstream(dir / "menu.txt") << choice;
         const std::string command = "cd '" + dir.string() + "' && exec '" + DEMO + "' < menu.txt";
         const std::vector<std::string> env = EnvironmentWith({"DISPLAY=" + server.Display(), "WAYLAND_DISPLAY",
                                                               "SDL_VIDEODRIVER",
                                                               "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
-        ASSERT_TRUE(demo.Start({"sh", "-c", command}, env, ArtifactPath("demo.err")));
-        ASSERT_TRUE(demo.WaitFor("5) 1280x1024", Millis(10000))) << "no menu:\n" << demo.All();
+        ASSERT_TRUE(program.Start({"sh", "-c", command}, env, ArtifactPath("demo.err")));
+        ASSERT_TRUE(program.WaitFor("5) 1280x1024", Millis(10000))) << "no menu:\n" << program.All();
         auto deadline = Clock::now() + Millis(10000);
         while (Clock::now() < deadline) {
             ToolResult found = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^vesademo"}, XEnvironment());
@@ -85,17 +94,12 @@ protected:
         }
         ASSERT_FALSE(windowId.empty()) << "no window appeared";
         Xdo({"windowfocus", windowId});
-        int width = 0, height = 0;
-        std::istringstream lines(Xdo({"getwindowgeometry", "--shell", windowId}).out);
-        for (std::string line; std::getline(lines, line);) {
-            std::sscanf(line.c_str(), "X=%d", &windowX);
-            std::sscanf(line.c_str(), "Y=%d", &windowY);
-            std::sscanf(line.c_str(), "WIDTH=%d", &width);
-            std::sscanf(line.c_str(), "HEIGHT=%d", &height);
-        }
-        scale = std::max(1, std::min(width / kWidth, height / kHeight));
-        left = (width - kWidth * scale) / 2;
-        top = (height - kHeight * scale) / 2;
+        const Geometry g = WindowGeometry(XEnvironment(), windowId);
+        windowX = g.x;
+        windowY = g.y;
+        scale = std::max(1, std::min(g.width / kWidth, g.height / kHeight));
+        left = (g.width - kWidth * scale) / 2;
+        top = (g.height - kHeight * scale) / 2;
     }
 
     bool WindowVisible() {
@@ -171,7 +175,22 @@ protected:
     }
 };
 
-TEST_F(DemoWindow, APersonClicksTypesScrollsTakesAScreenshotAndLeavesWithEscape) {
+// The person's session, on a bare X server and under a window manager.
+class DemoWindowOnEitherDesktop : public DemoWindow, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        DemoWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, GetParam()));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktop, DemoWindowOnEitherDesktop, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "UnderOpenbox" : "WithoutAWindowManager";
+                         });
+
+TEST_P(DemoWindowOnEitherDesktop, APersonClicksTypesScrollsTakesAScreenshotAndLeavesWithEscape) {
     StartDemo("2\n");
     ASSERT_TRUE(WaitForPicture("the four forms", [&] {
         return ShowsText(70 + 3, 70 + 3, "Option", kInk, 0x3C3C3C);  // the top form's caption, inactive
@@ -235,10 +254,12 @@ TEST_F(DemoWindow, APersonClicksTypesScrollsTakesAScreenshotAndLeavesWithEscape)
     EXPECT_FALSE(WindowVisible());
 }
 
-// Two hundred characters of mixed case, digits and punctuation, typed as
-// fast as xdotool sends them and with pauses of up to 100 ms between keys,
-// all reach the text box in order, each in the case its Shift gave it.
+// Two hundred characters of mixed case, digits and punctuation, typed under
+// a window manager as fast as xdotool sends them and with pauses of up to
+// 100 ms between keys, all reach the text box in order, each in the case
+// its Shift gave it.
 TEST_F(DemoWindow, EveryTypedCharacterArrivesInOrderHoweverFastItComes) {
+    ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, true));
     StartDemo("2\n");
     ASSERT_TRUE(WaitForPicture("the four forms", [&] { return ShowsText(70 + 3, 70 + 3, "Option", kInk, kInactiveTitle); }));
     Click(40, 56);  // the text box, whose form comes to the front
@@ -265,7 +286,7 @@ TEST_F(DemoWindow, EveryTypedCharacterArrivesInOrderHoweverFastItComes) {
 // outline alone moves while a form is dragged or resized, then the screen is
 // painted again with the form in its new place; the title-bar buttons
 // minimize, maximize and restore; the desktop's close button ends the program.
-TEST_F(DemoWindow, APersonDragsResizesMinimizesMaximizesAndRestoresForms) {
+TEST_P(DemoWindowOnEitherDesktop, APersonDragsResizesMinimizesMaximizesAndRestoresForms) {
     StartDemo("2\n");
     ASSERT_TRUE(WaitForPicture("the four forms", [&] { return ShowsText(70 + 3, 70 + 3, "Option", kInk, kInactiveTitle); }));
 
@@ -315,6 +336,7 @@ TEST_F(DemoWindow, APersonDragsResizesMinimizesMaximizesAndRestoresForms) {
 // The window closed while a form is being dragged: the program ends from
 // inside the outline loop, on the text screen, with status 0.
 TEST_F(DemoWindow, ClosingTheWindowInTheMiddleOfADragEndsTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, false));
     StartDemo("2\n");
     ASSERT_TRUE(WaitForPicture("the four forms", [&] { return ShowsText(70 + 3, 70 + 3, "Option", kInk, kInactiveTitle); }));
     MoveTo(100, 15);
@@ -329,5 +351,59 @@ TEST_F(DemoWindow, ClosingTheWindowInTheMiddleOfADragEndsTheProgram) {
     Xdo({"mouseup", "1"});
 }
 #endif
+
+// Every resolution of the menu under openbox on a 1600 x 1200 screen, where
+// 800 x 600 at 2x, and 320 x 240 at 5x, would leave no room for the frame:
+// each window opens at the largest whole scale at which it fits with its
+// frame, the frame on the screen, titled in UTF-8 and in Latin-1. Destroyed
+// by another program, the window ends the program with status 0, and X has
+// nothing to say.
+TEST_F(DemoWindow, UnderAWindowManagerEveryResolutionFitsTheScreenWithItsFrame) {
+    constexpr int kScreenWidth = 1600, kScreenHeight = 1200;
+    ASSERT_NO_FATAL_FAILURE(StartServer(kScreenWidth, kScreenHeight, true));
+    const struct {
+        int width, height, scale;
+    } resolutions[] = {{320, 240, 4}, {640, 480, 2}, {800, 600, 1}, {1024, 768, 1}, {1280, 1024, 1}};
+    const std::vector<std::string> cLocale = EnvironmentWith({"DISPLAY=" + server.Display(), "LC_ALL=C"});
+    for (int choice = 1; choice <= 5; ++choice) {
+        const auto& r = resolutions[choice - 1];
+        const std::string size = std::to_string(r.width) + "x" + std::to_string(r.height);
+        SCOPED_TRACE(size);
+        Program program;
+        windowId.clear();
+        ASSERT_NO_FATAL_FAILURE(StartDemo(std::to_string(choice) + "\n", program));
+        // The window first shows the VGA mode the program passes through on its way.
+        const std::string names = "WM_NAME(STRING) = \"vesademo - " + size + ", 32 bits\"\n" +
+                                  "_NET_WM_NAME(UTF8_STRING) = \"vesademo \\342\\200\\224 " + size + ", 32 bits\"\n";
+        std::string shown;
+        auto deadline = Clock::now() + Millis(5000);
+        while ((shown = RunTool({"xprop", "-id", windowId, "WM_NAME", "_NET_WM_NAME"}, cLocale).out) != names &&
+               Clock::now() < deadline) {
+            std::this_thread::sleep_for(Millis(20));
+        }
+        EXPECT_EQ(shown, names);
+        Geometry g;
+        while ((g = WindowGeometry(XEnvironment(), windowId)).width != r.width * r.scale && Clock::now() < deadline) {
+            std::this_thread::sleep_for(Millis(20));
+        }
+        const Frame f = WindowFrame(XEnvironment(), windowId);
+        EXPECT_GT(f.top, 0) << "no frame";
+        EXPECT_EQ(g.width, r.width * r.scale);
+        EXPECT_EQ(g.height, r.height * r.scale);
+        EXPECT_GE(g.x - f.left, 0);
+        EXPECT_GE(g.y - f.top, 0);
+        EXPECT_LE(g.x + g.width + f.right, kScreenWidth);
+        EXPECT_LE(g.y + g.height + f.bottom, kScreenHeight);
+        EXPECT_TRUE(r.width * (r.scale + 1) + f.left + f.right > kScreenWidth ||
+                    r.height * (r.scale + 1) + f.top + f.bottom > kScreenHeight);
+
+        Xdo({"windowclose", windowId});
+        int status = -1;
+        ASSERT_TRUE(program.Exit(status, Millis(5000))) << "the program did not end";
+        EXPECT_EQ(status, 0);
+        std::ifstream err(ArtifactPath("demo.err"));
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>()), "");
+    }
+}
 
 }  // namespace

@@ -23,10 +23,6 @@ const char* const PROBE = SDL_PROBE_PATH;
 const char* const PROBE = nullptr;
 #endif
 
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
 // The probe's "mode W H BITS PITCH STARTX STARTY" line.
 struct ShownMode {
     int width = 0, height = 0, bits = 0, pitch = 0, startX = 0, startY = 0;
@@ -38,6 +34,18 @@ std::string Hex(uint32_t value) {
     return text;
 }
 
+// The start of a file (what a program wrote to its standard error).
+std::string ReadText(const std::string& path) {
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "r")) {
+        char buffer[4096];
+        size_t n = std::fread(buffer, 1, sizeof buffer, file);
+        text.assign(buffer, n);
+        std::fclose(file);
+    }
+    return text;
+}
+
 std::string ArtifactPath(const std::string& name) {
     std::string dir = std::string(TOOLKIT_BINARY_DIR) + "/tests/sdl-artifacts";
     std::filesystem::create_directories(dir);
@@ -45,17 +53,27 @@ std::string ArtifactPath(const std::string& name) {
     return dir + "/" + info->name() + "-" + name;
 }
 
-// What the window must show: the probe's picture (its block painted again or
-// not) at a whole scale, centred, black around it; each window pixel against
-// the video memory pixel it stands for.
-std::string ComparePicture(const Image& shot, const Geometry& window, const ShownMode& mode, int scale,
-                           bool repainted) {
+// The colour of screen pixel (x, y) of the probe's page (its block painted
+// again or not): the page starts at the display start, a linear address.
+uint32_t PagePixel(const ShownMode& mode, int x, int y, bool repainted) {
     int bytesPerPixel = mode.bits == 32 ? 4 : mode.bits == 24 ? 3 : mode.bits >= 15 ? 2 : 1;
     int columns = mode.pitch / bytesPerPixel;
+    uint64_t index = static_cast<uint64_t>(mode.startY + y) * columns + mode.startX + x;
+    return PatternRgb(mode.bits, static_cast<uint32_t>(index % columns), static_cast<uint32_t>(index / columns),
+                      repainted);
+}
+
+bool WhollyOnScreen(const Image& shot, const Geometry& window) {
+    return window.x >= 0 && window.y >= 0 && window.x + window.width <= shot.width &&
+           window.y + window.height <= shot.height;
+}
+
+// What the window must show: the probe's picture at a whole scale, centred,
+// black around it; each window pixel against the video memory pixel it stands for.
+std::string ComparePicture(const Image& shot, const Geometry& window, const ShownMode& mode, int scale,
+                           bool repainted) {
     int left = (window.width - mode.width * scale) / 2, top = (window.height - mode.height * scale) / 2;
-    if (window.x < 0 || window.y < 0 || window.x + window.width > shot.width || window.y + window.height > shot.height) {
-        return "the window is not wholly on the screen";
-    }
+    if (!WhollyOnScreen(shot, window)) return "the window is not wholly on the screen";
     std::ostringstream report;
     int wrong = 0;
     for (int wy = 0; wy < window.height; wy++) {
@@ -63,9 +81,7 @@ std::string ComparePicture(const Image& shot, const Geometry& window, const Show
             int x = wx - left, y = wy - top;
             uint32_t expected = 0;
             if (x >= 0 && y >= 0 && x < mode.width * scale && y < mode.height * scale) {
-                uint64_t index = static_cast<uint64_t>(mode.startY + y / scale) * columns + mode.startX + x / scale;
-                expected = PatternRgb(mode.bits, static_cast<uint32_t>(index % columns),
-                                      static_cast<uint32_t>(index / columns), repainted);
+                expected = PagePixel(mode, x / scale, y / scale, repainted);
             }
             uint32_t actual = shot.At(window.x + wx, window.y + wy);
             if (actual != expected && wrong++ < 5) {
@@ -78,6 +94,46 @@ std::string ComparePicture(const Image& shot, const Geometry& window, const Show
     return std::to_string(wrong) + " pixels differ:" + report.str();
 }
 
+// What a window smaller than the mode must show: the whole page, as large as
+// fits with its proportions kept, centred, black around it, and every window
+// pixel one of the page's own colours: that of the page pixel it stands for,
+// or (as the sampling rounds) of one beside it. A blend of neighbours fails.
+std::string CompareReducedPicture(const Image& shot, const Geometry& window, const ShownMode& mode) {
+    if (!WhollyOnScreen(shot, window)) return "the window is not wholly on the screen";
+    int w = window.width, h = window.height;
+    if (static_cast<int64_t>(window.width) * mode.height <= static_cast<int64_t>(window.height) * mode.width) {
+        h = static_cast<int>(static_cast<int64_t>(mode.height) * window.width / mode.width);
+    } else {
+        w = static_cast<int>(static_cast<int64_t>(mode.width) * window.height / mode.height);
+    }
+    int left = (window.width - w) / 2, top = (window.height - h) / 2;
+    std::ostringstream report;
+    int wrong = 0;
+    for (int wy = 0; wy < window.height; wy++) {
+        for (int wx = 0; wx < window.width; wx++) {
+            int x = wx - left, y = wy - top;
+            uint32_t actual = shot.At(window.x + wx, window.y + wy);
+            bool right = actual == 0;
+            if (x >= 0 && y >= 0 && x < w && y < h) {
+                int px = static_cast<int>(static_cast<int64_t>(x) * mode.width / w);
+                int py = static_cast<int>(static_cast<int64_t>(y) * mode.height / h);
+                right = false;
+                for (int dy = -1; dy <= 1 && !right; dy++) {
+                    for (int dx = -1; dx <= 1 && !right; dx++) {
+                        int sx = std::clamp(px + dx, 0, mode.width - 1), sy = std::clamp(py + dy, 0, mode.height - 1);
+                        right = actual == PagePixel(mode, sx, sy, false);
+                    }
+                }
+            }
+            if (!right && wrong++ < 5) {
+                report << " window pixel (" << wx << "," << wy << ") is " << Hex(actual) << ";";
+            }
+        }
+    }
+    if (wrong == 0) return "";
+    return std::to_string(wrong) + " pixels are neither the page's nearest nor the bars' black:" + report.str();
+}
+
 class SdlWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -88,6 +144,12 @@ protected:
         screenWidth = width;
         screenHeight = height;
         ASSERT_TRUE(server.Start(width, height, ArtifactPath("xvfb.log"))) << "Xvfb did not start";
+    }
+
+    // openbox on the server: from here on a window manager frames, places
+    // and sizes the windows.
+    void StartWindowManager() {
+        ASSERT_TRUE(windowManager.Start(server.Display(), ArtifactPath("openbox.log"))) << "openbox did not start";
     }
 
     std::vector<std::string> XEnvironment() const { return EnvironmentWith({"DISPLAY=" + server.Display()}); }
@@ -142,17 +204,17 @@ protected:
         return found.finished && found.status == 0 && !found.out.empty();
     }
 
-    Geometry WindowGeometry() {
-        Geometry g;
-        ToolResult r = Xdo({"getwindowgeometry", "--shell", windowId});
-        std::istringstream lines(r.out);
-        for (std::string line; std::getline(lines, line);) {
-            std::sscanf(line.c_str(), "X=%d", &g.x);
-            std::sscanf(line.c_str(), "Y=%d", &g.y);
-            std::sscanf(line.c_str(), "WIDTH=%d", &g.width);
-            std::sscanf(line.c_str(), "HEIGHT=%d", &g.height);
+    Geometry WindowGeometry() { return xsession::WindowGeometry(XEnvironment(), windowId); }
+
+    // Waits for the window to take the size a window manager (or SDL) gives it.
+    bool WaitForSize(int width, int height) {
+        auto deadline = Clock::now() + Millis(5000);
+        for (;;) {
+            Geometry g = WindowGeometry();
+            if (g.width == width && g.height == height) return true;
+            if (Clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(Millis(20));
         }
-        return g;
     }
 
     bool Screenshot(Image& shot) {
@@ -178,6 +240,61 @@ protected:
         if (shot.width > 0) WritePpm(path, shot, window.x, window.y, window.width, window.height);
         ADD_FAILURE() << mode.width << "x" << mode.height << "x" << mode.bits << " at scale " << scale << ": "
                       << difference << " (the window as seen: " << path << ")";
+    }
+
+    void ExpectReducedPicture(const ShownMode& mode) {
+        Geometry window = WindowGeometry();
+        std::string difference = "no screenshot";
+        Image shot;
+        auto deadline = Clock::now() + Millis(5000);
+        while (Clock::now() < deadline) {
+            if (Screenshot(shot)) {
+                difference = CompareReducedPicture(shot, window, mode);
+                if (difference.empty()) return;
+            }
+            std::this_thread::sleep_for(Millis(100));
+        }
+        std::string path = ArtifactPath("window.ppm");
+        if (shot.width > 0) WritePpm(path, shot, window.x, window.y, window.width, window.height);
+        ADD_FAILURE() << mode.width << "x" << mode.height << " reduced into " << window.width << "x" << window.height
+                      << ": " << difference << " (the window as seen: " << path << ")";
+    }
+
+    // The window with the window manager's frame wholly on the screen, and at
+    // the largest whole scale at which it fits so.
+    void ExpectFramedWindowFits(const ShownMode& mode, int scale) {
+        Geometry g = WindowGeometry();
+        Frame f = WindowFrame(XEnvironment(), windowId);
+        SCOPED_TRACE(::testing::Message() << "window " << g.width << "x" << g.height << " at " << g.x << "," << g.y
+                                          << ", frame " << f.left << " " << f.right << " " << f.top << " "
+                                          << f.bottom);
+        EXPECT_GT(f.top, 0) << "no frame: is the window manager running?";
+        EXPECT_EQ(g.width, mode.width * scale);
+        EXPECT_EQ(g.height, mode.height * scale);
+        EXPECT_GE(g.x - f.left, 0);
+        EXPECT_GE(g.y - f.top, 0);
+        EXPECT_LE(g.x + g.width + f.right, screenWidth);
+        EXPECT_LE(g.y + g.height + f.bottom, screenHeight);
+        // The next scale up would not fit.
+        EXPECT_TRUE(mode.width * (scale + 1) + f.left + f.right > screenWidth ||
+                    mode.height * (scale + 1) + f.top + f.bottom > screenHeight);
+    }
+
+    // The window's two names as xprop reads them back in the C locale, which
+    // shows bytes beyond ASCII as octal escapes: the UTF-8 name with its em
+    // dash, the Latin-1 one with a hyphen.
+    void ExpectNames(const std::string& mode) {
+        ToolResult names = RunTool({"xprop", "-id", windowId, "WM_NAME", "_NET_WM_NAME"},
+                                   EnvironmentWith({"DISPLAY=" + server.Display(), "LC_ALL=C"}));
+        EXPECT_EQ(names.out, "WM_NAME(STRING) = \"sdl_probe - " + mode + "\"\n" +
+                                 "_NET_WM_NAME(UTF8_STRING) = \"sdl_probe \\342\\200\\224 " + mode + "\"\n");
+    }
+
+    void ExpectFullScreen(Program& probe, bool wanted) {
+        probe.Mark();
+        Xdo({"key", "alt+Return"});
+        Xdo({"key", "f"});
+        EXPECT_TRUE(probe.WaitFor(wanted ? "fullscreen 1" : "fullscreen 0")) << probe.All();
     }
 
     // The window placed as a first mode set places it: the largest whole
@@ -211,7 +328,8 @@ protected:
     }
 
     XServer server;
-    std::string renderDriver;  // empty: the host's own choice
+    WindowManager windowManager;  // stopped before the server, as members end in reverse
+    std::string renderDriver;     // empty: the host's own choice
     int screenWidth = 0, screenHeight = 0;
     std::string windowId;
 };
@@ -224,6 +342,7 @@ TEST_F(SdlWindow, PaletteModeShowsTheColourTableAtScaleOne) {
     ShownMode mode;
     ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x8"}, mode));
     EXPECT_EQ(Xdo({"getwindowname", windowId}).out, "sdl_probe \u2014 640x480, 8 bits\n");
+    ExpectNames("640x480, 8 bits");
     ExpectWindowAt(mode, 1);
     ExpectPicture(mode, 1);
     ExpectRepaintShown(probe, mode, 1);
@@ -281,6 +400,7 @@ TEST_F(SdlWindow, ModeChangeResizesTheShownWindow) {
     while (WindowGeometry().width != 320 * 4 && Clock::now() < deadline) std::this_thread::sleep_for(Millis(20));
     ExpectWindowAt(mode, 4);
     EXPECT_EQ(Xdo({"getwindowname", windowId}).out, "sdl_probe \u2014 320x200, 8 bits\n");
+    ExpectNames("320x200, 8 bits");
     ExpectPicture(mode, 4);
     Quit(probe);
 }
@@ -682,6 +802,100 @@ TEST_F(SdlWindow, LayoutChoosesTheCharacterAndPlaceTheScanCode) {
     Quit(probe);
 }
 
+// ---- Under a window manager --------------------------------------------------------------
+
+// openbox on a 1600 x 1200 screen: 800 x 600 at 2x would leave no room for
+// the frame, so the window opens at 1x, its frame on the screen; after a
+// mode change it takes 320 x 200 at 4x (5x would not fit with the frame).
+// Both names follow the mode: _NET_WM_NAME in UTF-8, WM_NAME in Latin-1.
+TEST_F(SdlWindow, UnderAWindowManagerTheWindowFitsWithItsFrameAndNamesTheMode) {
+    StartServer(1600, 1200);
+    ASSERT_NO_FATAL_FAILURE(StartWindowManager());
+    Program probe;
+    ShownMode mode;
+    ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"800x600x32"}, mode));
+    ExpectNames("800x600, 32 bits");
+    ExpectFramedWindowFits(mode, 1);
+    ExpectPicture(mode, 1);
+
+    probe.Mark();
+    Xdo({"key", "m"});
+    ASSERT_TRUE(probe.WaitFor("mode 320 200 8 320 0 0")) << probe.All();
+    mode = ShownMode{320, 200, 8, 320, 0, 0};
+    ASSERT_TRUE(WaitForSize(320 * 4, 200 * 4));
+    ExpectFramedWindowFits(mode, 4);
+    ExpectNames("320x200, 8 bits");
+    ExpectPicture(mode, 4);
+    Quit(probe);
+}
+
+// The window manager keeps the window at least the mode's size, so the
+// picture never drops below 1x; full screen and back through Alt+Enter. A
+// mode larger than the screen opens at 1x with its title bar on the screen,
+// and only in full screen is it reduced, the whole screen in view.
+TEST_F(SdlWindow, UnderAWindowManagerNoWindowIsSmallerThanTheModeAndFullScreenShowsItAll) {
+    StartServer(1600, 1200);
+    ASSERT_NO_FATAL_FAILURE(StartWindowManager());
+    {
+        Program probe;
+        ShownMode mode;
+        ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x32"}, mode));
+        ExpectFramedWindowFits(mode, 2);
+        Xdo({"windowsize", windowId, "600", "400"});
+        ASSERT_TRUE(WaitForSize(640, 480)) << "smaller than the mode";
+        Xdo({"windowsize", windowId, "300", "700"});
+        ASSERT_TRUE(WaitForSize(640, 700)) << "narrower than the mode, or not as tall as asked";
+        ExpectPicture(mode, 1);
+        ExpectRepaintShown(probe, mode, 1);
+
+        ExpectFullScreen(probe, true);
+        ASSERT_TRUE(WaitForSize(screenWidth, screenHeight));
+        ExpectPicture(mode, 2, true);
+        ExpectFullScreen(probe, false);
+        ASSERT_TRUE(WaitForSize(640, 700));
+        ExpectPicture(mode, 1, true);
+        Quit(probe);
+    }
+    {
+        Program probe;
+        ShownMode mode;
+        ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"1920x1200x32"}, mode));
+        Geometry g = WindowGeometry();
+        Frame f = WindowFrame(XEnvironment(), windowId);
+        EXPECT_EQ(g.width, 1920);
+        EXPECT_EQ(g.height, 1200);
+        EXPECT_EQ(g.x - f.left, 0);
+        EXPECT_EQ(g.y - f.top, 0);
+        ExpectFullScreen(probe, true);
+        ASSERT_TRUE(WaitForSize(screenWidth, screenHeight));
+        ExpectReducedPicture(mode);
+        ExpectFullScreen(probe, false);
+        EXPECT_TRUE(WaitForSize(1920, 1200));
+        Quit(probe);
+    }
+}
+
+// A window destroyed by another program (xdotool windowclose) ends the
+// program as a closed window does, without a word from X, whichever way it draws.
+TEST_F(SdlWindow, UnderAWindowManagerAWindowDestroyedFromOutsideEndsTheProgramCleanly) {
+    StartServer(1024, 768);
+    ASSERT_NO_FATAL_FAILURE(StartWindowManager());
+    for (const char* driver : {"", "opengl"}) {
+        SCOPED_TRACE(*driver ? driver : "the host's own choice");
+        renderDriver = driver;
+        Program probe;
+        ShownMode mode;
+        ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x32"}, mode));
+        ExpectPicture(mode, 1);
+        Xdo({"windowclose", windowId});
+        int status = -1;
+        ASSERT_TRUE(probe.Exit(status)) << "did not end by itself\n" << probe.All();
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(probe.Since("exit "), std::vector<std::string>{"exit graphics 0 columns 80"});
+        EXPECT_EQ(ReadText(ArtifactPath("probe.err")), "");
+    }
+}
+
 // ---- Coming and going -------------------------------------------------------------------
 
 TEST_F(SdlWindow, TextScreenTakesTheWindowAwayAndAQuitRequestEndsCleanly) {
@@ -712,6 +926,18 @@ TEST_F(SdlWindow, TextScreenTakesTheWindowAwayAndAQuitRequestEndsCleanly) {
     }
 #endif
     {
+        // Destroyed by another program.
+        Program probe;
+        ShownMode mode;
+        ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"640x480x32"}, mode));
+        Xdo({"windowclose", windowId});
+        int status = -1;
+        ASSERT_TRUE(probe.Exit(status)) << "did not end by itself\n" << probe.All();
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(probe.Since("exit "), std::vector<std::string>{"exit graphics 0 columns 80"});
+        EXPECT_EQ(ReadText(ArtifactPath("probe.err")), "");
+    }
+    {
         Program probe;
         ShownMode mode;
         ASSERT_NO_FATAL_FAILURE(StartProbe(probe, {"13h"}, mode));
@@ -736,13 +962,7 @@ TEST_F(SdlWindow, WithoutADisplayOneLineSaysHowToRunAndTheExitFails) {
     ASSERT_TRUE(probe.Exit(status, Millis(10000))) << "it crashed or hung";
     EXPECT_NE(status, 0);
     EXPECT_EQ(probe.All(), "");
-    std::string err;
-    if (FILE* file = std::fopen(errPath.c_str(), "r")) {
-        char buffer[4096];
-        size_t n = std::fread(buffer, 1, sizeof buffer, file);
-        err.assign(buffer, n);
-        std::fclose(file);
-    }
+    std::string err = ReadText(errPath);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("no display"), std::string::npos) << err;
     EXPECT_NE(err.find("xvfb-run -a scripts/demo"), std::string::npos) << err;

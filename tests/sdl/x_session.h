@@ -2,7 +2,7 @@
 //
 // XServer starts Xvfb on a display number the server picks itself
 // (-displayfd), so tests running side by side never collide, and stops it
-// when it goes. Program runs a process with its standard output read line
+// when it goes; WindowManager runs openbox on it. Program runs a process with its standard output read line
 // by line; RunTool runs a command to its end and returns what it printed.
 // Every wait has a deadline; nothing here blocks without one.
 //
@@ -131,6 +131,41 @@ inline ToolResult RunTool(const std::vector<std::string>& argv, const std::vecto
     return result;
 }
 
+// A window's place on the screen (its inside, without the frame) and size.
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// As xwininfo reads it: in screen coordinates also when a window manager has
+// put the window into a frame of its own (xdotool's getwindowgeometry then
+// counts the frame's offset twice).
+inline Geometry WindowGeometry(const std::vector<std::string>& env, const std::string& windowId) {
+    Geometry g;
+    ToolResult r = RunTool({"xwininfo", "-id", windowId}, env);
+    size_t start = 0;
+    for (size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = r.out.substr(start, end - start);
+        std::sscanf(line.c_str(), " Absolute upper-left X: %d", &g.x);
+        std::sscanf(line.c_str(), " Absolute upper-left Y: %d", &g.y);
+        std::sscanf(line.c_str(), " Width: %d", &g.width);
+        std::sscanf(line.c_str(), " Height: %d", &g.height);
+    }
+    return g;
+}
+
+// The frame a window manager put around a window (_NET_FRAME_EXTENTS); all
+// zero without one.
+struct Frame {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+inline Frame WindowFrame(const std::vector<std::string>& env, const std::string& windowId) {
+    Frame f;
+    ToolResult r = RunTool({"xprop", "-id", windowId, "_NET_FRAME_EXTENTS"}, env);
+    std::sscanf(r.out.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &f.left, &f.right, &f.top, &f.bottom);
+    return f;
+}
+
 // Xvfb on a free display of its own choosing, one screen of width x height at 24 bits.
 class XServer {
 public:
@@ -165,6 +200,42 @@ public:
 private:
     pid_t pid_ = -1;
     std::string display_;
+};
+
+// A light window manager (openbox) on a server, with its own settings as
+// Debian installs them; ready once it has claimed the screen and published
+// what it supports and the desktop's work area.
+class WindowManager {
+public:
+    bool Start(const std::string& display, const std::string& logPath) {
+        int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        std::vector<std::string> argv = {"openbox", "--sm-disable"};
+        if (access("/etc/xdg/openbox/rc.xml", R_OK) == 0) {
+            argv.insert(argv.end(), {"--config-file", "/etc/xdg/openbox/rc.xml"});  // not the person's own
+        }
+        pid_ = Spawn(argv, EnvironmentWith({"DISPLAY=" + display}), log, log);
+        if (log >= 0) close(log);
+        const std::vector<std::string> env = EnvironmentWith({"DISPLAY=" + display, "LC_ALL=C"});
+        auto deadline = Clock::now() + Millis(15000);
+        while (Clock::now() < deadline) {
+            ToolResult root = RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_WORKAREA"},
+                                      env);
+            if (root.finished && root.out.find("not found") == std::string::npos &&
+                root.out.find("_NET_REQUEST_FRAME_EXTENTS") != std::string::npos) {
+                return true;
+            }
+            int status;
+            if (WaitChild(pid_, Millis(20), status)) {  // it gave up
+                pid_ = -1;
+                return false;
+            }
+        }
+        return false;
+    }
+    ~WindowManager() { StopChild(pid_); }
+
+private:
+    pid_t pid_ = -1;
 };
 
 // A program whose standard output is read as lines as they come.
