@@ -328,13 +328,13 @@ TEST_F(BitmapTest, TheActivePageIsTheOneWritten) {
     EXPECT_EQ((Rgb{file[at + 2], file[at + 1], file[at]}), (Rgb{0xA0, 0xB0, 0xC0}));
 }
 
-// The format the mode set chose names the file's kind; the kernel's bytes per
-// pixel are what a row read brings. Apart (the kernel set behind the mode
-// set's back), no row read may leave its buffer.
+// The kernel's pixel format code names the file's kind; its bytes per pixel
+// are what a row read brings. Apart (the code set back behind the mode's
+// back), no row read may leave its buffer.
 TEST_F(BitmapTest, AKernelFormatApartFromTheModeSetsStaysInsideTheRowBuffers) {
     EnterMode(321, 9, 32);
     FillScreenNoise(321, 9, 32);
-    SvgaResetState();  // the mode set's code back to 8 bits, the kernel still at 32
+    SvgaResetState();  // the format code back to 8 bits, the pixels still 4 bytes
     std::string name = PathOf("apart.bmp");
     ASSERT_EQ(SaveScreenBitmap(name), -1);
     EXPECT_EQ(ReadFileBytes(name).size(), 1078u + 324 * 9);
