@@ -1,16 +1,26 @@
 // The SDL window host from the inside: what its files share.
 //
-// host_sdl.cpp is the host itself: the window, the picture, the mouse, the
-// service routine and its idle wait. host_sdl_keys.cpp turns the host's keys
-// and text into what a PC keyboard and its BIOS deliver: set-1 codes for
-// port 60h and CP437 keystrokes for the type-ahead buffer. host_sdl_x11.cpp
-// does what SDL leaves undone under an X window manager: the window's names,
-// the frame it will get, and a window destroyed by someone else.
+// The host is three files, each building only on those before it:
+// host_sdl_window.cpp is the window (the host's start, the window opened,
+// sized and closed as the modes come and go, the displayed page presented
+// into it); host_sdl_events.cpp translates the desktop's events into the
+// devices (the pointer through the window's scale, the buttons, the keys and
+// their text, the window's own events); host_sdl_service.cpp is the service
+// routine (the input gate, and the pacing with its idle wait). What one calls
+// of another is in host_sdl_window.h, with the record the three share, and in
+// host_sdl_events.h. Beside them, and declared here: host_sdl_keys.cpp turns
+// the host's keys and text into what a PC keyboard and its BIOS deliver:
+// set-1 codes for port 60h and CP437 keystrokes for the type-ahead buffer.
+// host_sdl_x11.cpp does what SDL leaves undone under an X window manager: the
+// window's names, the frame it will get, and a window destroyed by someone else.
 //
-//   SDL events --> HostService --> MachineKeyScan / MachineKeyStroke   (keys)
-//                              --> MachineMouseMoveTo / MachineMouseButtons
-//   MachineUpdateDisplay --> picture --> its changed rectangle, scaled, into the window's
-//                                       surface (or a texture) --> letterboxed window
+//   SDL events --> HostService --> SdlTakeInput --> SdlHandleEvent --> MachineKeyScan / MachineKeyStroke  (keys)
+//                  [service: the pacing, the gate]   [events]        --> MachineMouseMoveTo / MachineMouseButtons
+//                       |
+//                       +--> SdlPresentIfDue [window]: MachineUpdateDisplay --> picture --> its changed rectangle,
+//                            scaled, into the window's surface (or a texture) --> letterboxed window
+//
+//   service --> events --> window --> keys, X    (each file calls only those to its right)
 //
 // Builds on: machine.h, host.h, SDL2. State: none here.
 #pragma once
