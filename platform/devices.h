@@ -39,6 +39,8 @@ uint8_t KeyboardPortByte();
 void DosClockReset(const MachineConfig& config);
 // Every file handle written out, closed and free; no host error kept.
 void DosFileReset();
+// Every directory search ended.
+void DosDirectoryReset();
 
 // The DOS error code for a host error number. ENOENT says "file not found"
 // when the directory the name is in is there, "path not found" when not.

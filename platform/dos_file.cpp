@@ -1,7 +1,8 @@
 // DOS file handles (INT 21h AH=3Dh open, 6Ch open or create, 5Ah create a
 // file of a new name, 3Fh read, 40h write, 40h with CX = 0 to set the end,
-// 42h seek, 3Eh close) over the host's files, and the DOS error codes
-// every file service answers with.
+// 42h seek, 3Eh close) over the host's files, this system's one step that
+// puts a written file in another's place, and the DOS error codes every
+// file service answers with.
 //
 // Like DOS, whose BUFFERS hold sectors until they are flushed, the service
 // keeps each handle's writes in a buffer of its own and hands them to the
@@ -359,6 +360,59 @@ uint16_t DosCloseFile(uint16_t handle) {
     DosFile* file = FileOf(handle);
     if (file == nullptr) return DosAnswer(DOS_ERROR_INVALID_HANDLE, EBADF);
     return DosAnswerHost(Close(*file));
+}
+
+// ---- Replacing -------------------------------------------------------------------------
+
+// Every step that can fail comes before the rename, so a failure leaves
+// target as it was; the directory's sync after it only makes the new name
+// durable sooner, and a file system that cannot sync a directory has
+// already put the rename in its journal, so its answer is not the caller's
+// failure.
+uint16_t DosReplaceFile(const char* written, const char* target) {
+    MachineEnsurePoweredOn();
+    struct stat info {};
+    if (lstat(written, &info) != 0) return AnswerName(errno, written);
+    if (!S_ISREG(info.st_mode)) return DosAnswer(DOS_ERROR_ACCESS_DENIED, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    struct stat old {};
+    const bool targetThere = lstat(target, &old) == 0;
+    if (targetThere && S_ISDIR(old.st_mode)) return DosAnswer(DOS_ERROR_ACCESS_DENIED, EISDIR);
+    if (targetThere && MarkedReadOnly(old)) return DosAnswer(DOS_ERROR_ACCESS_DENIED, EACCES);
+
+    // The bytes a handle on written still holds belong in it before it is
+    // synced; a handle that failed to write it means written is not whole.
+    for (DosFile& file : files) {
+        struct stat held {};
+        if (!file.inUse || !file.canWrite || fstat(file.fd, &held) != 0) continue;
+        if (held.st_dev == info.st_dev && held.st_ino == info.st_ino && Flush(file) != 0)
+            return DosAnswerHost(file.error);
+    }
+
+    const int fd = open(written, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return AnswerName(errno, written);
+    int error = 0;
+    if (targetThere && S_ISREG(old.st_mode)) {
+        // Only the administrator may give a file away; anyone else keeps the
+        // file as their own. The owner first: a change of owner clears the
+        // set-user bits the permissions then put back.
+        if (old.st_uid != info.st_uid || old.st_gid != info.st_gid) (void)!fchown(fd, old.st_uid, old.st_gid);
+        if (fchmod(fd, old.st_mode & 07777) != 0) error = errno;
+    }
+    if (error == 0 && fsync(fd) != 0) error = errno;
+    close(fd);
+    if (error != 0) return DosAnswerHost(error);
+
+    if (rename(written, target) != 0) {
+        // written is there (it was just synced): a missing name is on target's path.
+        const int failure = errno;
+        return DosAnswer(failure == ENOENT ? DOS_ERROR_PATH_NOT_FOUND : DosErrorOf(failure), failure);
+    }
+    const int directory = open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory >= 0) {
+        (void)fsync(directory);
+        close(directory);
+    }
+    return DosAnswer(0, 0);
 }
 
 // ---- Inspection ----------------------------------------------------------------------

@@ -300,3 +300,93 @@ uint16_t DosSeekFile(uint16_t handle, uint8_t origin, int32_t offset, uint32_t& 
 // AH=3Eh: what the handle holds goes to the file and the handle is free again,
 // whatever the answer.
 uint16_t DosCloseFile(uint16_t handle);
+
+// This system's own: puts the file written in the place of target in one
+// step, so that at every moment target holds either its old bytes or all
+// of the new ones, and a failure (a full disk, a crash) never leaves it
+// half written or gone. Save a file by writing it whole under a name beside
+// target (DosCreateTempFile in target's directory), closing it and calling
+// this; on any answer but 0 target is as it was and written is still there
+// for the caller to delete. DOS has no such step: its rename (56h) refuses
+// a name that is taken, and a delete followed by a rename loses the file
+// when the second step fails. In order: the bytes a handle still holds for
+// written go to it; written takes target's permissions (and its owner and
+// group where the host allows); written's bytes are made durable (the
+// host's sync) before the name moves, so a crash right after cannot leave
+// target empty; then the host's rename replaces target, and the directory
+// is synced so the new name survives a crash. A target that does not exist
+// yet is simply created. written must be a regular file (5 otherwise); a
+// target that is a directory or marked read-only is 5; across file systems
+// 17. A symbolic link named target is itself replaced by the file, not
+// followed, and another hard link to the old file keeps the old bytes.
+uint16_t DosReplaceFile(const char* written, const char* target);
+
+// AH=41h: deletes a file. A directory is 5, as is a file marked read-only.
+// A file still open through a handle is deleted as well: its name goes at
+// once, and the handle reads and writes its bytes until it is closed.
+uint16_t DosDeleteFile(const char* name);
+// AH=56h: gives a file or directory another name, in its directory or
+// another on the same file system (17 otherwise). A name already taken is 5,
+// as DOS refuses it: nothing is written over.
+uint16_t DosRenameFile(const char* from, const char* to);
+
+// ---- DOS directory searches, INT 21h AX=714Eh, 714Fh, 71A1h --------------------------
+// The names of a directory, one at a time, in the form DOS 7 gives for long
+// names: find first answers with a search handle, find next carries on, find
+// close ends the search. The older 4Eh and 4Fh keep a search in 21 bytes of
+// the caller's DTA and report names of 8 + 3 characters in 13 bytes: neither
+// holds what a host directory needs (an open directory stream, names of up
+// to 255 bytes, sizes past 4 GiB), and a name cut short is a file the
+// program cannot open. Here every name is reported whole, as the host
+// spells it.
+//
+// pattern is a directory, a "/", and a name pattern (the directory may be
+// left out for the current one). In the name pattern "*" stands for any run
+// of characters, "?" for one; letters match as the host compares them (by
+// case); as in DOS, a pattern ending in ".*" also takes names without that
+// dot, so "*.*" is every name. "." and ".." are never reported. The order
+// is the directory's own: a caller that wants names sorted sorts them.
+//
+// attributes (CX): the low byte says which kinds besides plain files may be
+// reported (DOS_ATTRIBUTE_HIDDEN, _SYSTEM, _DIRECTORY), the high byte which
+// attributes a name must have. Hidden: a name starting with a dot. System:
+// anything that is neither a regular file nor a directory (a device, a pipe,
+// a socket, a link to nothing) — nothing a program opens as a text file.
+// Read-only: a regular file its owner may not write.
+
+inline constexpr uint8_t DOS_ATTRIBUTE_READ_ONLY = 0x01;
+inline constexpr uint8_t DOS_ATTRIBUTE_HIDDEN = 0x02;
+inline constexpr uint8_t DOS_ATTRIBUTE_SYSTEM = 0x04;
+inline constexpr uint8_t DOS_ATTRIBUTE_DIRECTORY = 0x10;
+
+inline constexpr uint16_t DOS_FIRST_FIND_HANDLE = 1;
+inline constexpr uint16_t DOS_FIND_HANDLES = 8;
+
+// The find record (ES:DI), DOS_FIND_RECORD_BYTES, laid out as DOS 7's, all
+// fields little-endian (layout.h): attributes (dword), the times created,
+// last accessed and last written (qwords, in DOS's date and time form: time
+// in the low word, date in the next, as 714Eh gives them for SI = 1; the
+// host keeps no time of creation, so that one is 0; times before 1980 are
+// 1 January 1980), the size (high dword, then low), the name (zero-ended,
+// at most DOS_FIND_NAME_MAX bytes: the host's own limit, so no name is ever
+// cut) and an 8.3 alias (left empty: the names here are used as they are).
+inline constexpr uint32_t DOS_FIND_ATTRIBUTES = 0;
+inline constexpr uint32_t DOS_FIND_CREATED = 4;
+inline constexpr uint32_t DOS_FIND_ACCESSED = 12;
+inline constexpr uint32_t DOS_FIND_WRITTEN = 20;
+inline constexpr uint32_t DOS_FIND_SIZE_HIGH = 28;
+inline constexpr uint32_t DOS_FIND_SIZE_LOW = 32;
+inline constexpr uint32_t DOS_FIND_NAME = 44;
+inline constexpr uint32_t DOS_FIND_NAME_MAX = 255;
+inline constexpr uint32_t DOS_FIND_SHORT_NAME = 304;
+inline constexpr uint32_t DOS_FIND_RECORD_BYTES = 318;
+
+// 714Eh: the first name that matches, into record, and the search's handle.
+// No name at all: 18 for a pattern with "*" or "?", 2 for a plain name;
+// then no handle is taken. A directory that is not there is 3; every
+// search handle in use is 4.
+uint16_t DosFindFirst(const char* pattern, uint16_t attributes, uint8_t* record, uint16_t& search);
+// 714Fh: the next name into record; 18 when every name was reported.
+uint16_t DosFindNext(uint16_t search, uint8_t* record);
+// 71A1h: ends the search and frees its handle (also after 18).
+uint16_t DosFindClose(uint16_t search);
