@@ -110,7 +110,7 @@ int16_t SaveScreenBitmap(std::string& name) {
     uint16_t file = 0;
     uint16_t failure = DosCreateFile(name.c_str(), file);
     if (failure != 0) {
-        errno = failure;
+        errno = DosHostErrorNumber();
         return 0;
     }
 
@@ -139,8 +139,10 @@ int16_t SaveScreenBitmap(std::string& name) {
     }
 
     if (failure == 0) failure = DosSetEndOfFile(file);
+    // A failure sticks to the handle, so the close answers with the first
+    // one and the host's reason behind it is the one the caller is told.
     const uint16_t closed = DosCloseFile(file);
     if (failure == 0) failure = closed;
-    errno = failure;
+    errno = failure == 0 ? 0 : DosHostErrorNumber();
     return failure == 0 ? -1 : 0;
 }

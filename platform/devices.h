@@ -37,8 +37,19 @@ bool DacTakeChanged();
 // The byte port 60h shows.
 uint8_t KeyboardPortByte();
 void DosClockReset(const MachineConfig& config);
-// Every file handle written out, closed and free.
+// Every file handle written out, closed and free; no host error kept.
 void DosFileReset();
+// Every directory search ended.
+void DosDirectoryReset();
+
+// The DOS error code for a host error number. ENOENT says "file not found"
+// when the directory the name is in is there, "path not found" when not.
+uint16_t DosErrorOf(int hostError);
+uint16_t DosErrorOfName(int hostError, const char* name);
+// Keeps hostError for DosHostErrorNumber and answers code: every file
+// service answers through it.
+uint16_t DosAnswer(uint16_t code, int hostError);
+inline uint16_t DosAnswerHost(int hostError) { return DosAnswer(DosErrorOf(hostError), hostError); }
 
 // The timer chip's input clock: channel 2 counts at this rate, and the BIOS
 // tick behind the DOS clock is 65,536 of its periods.

@@ -41,6 +41,7 @@ void MachineReset(const MachineConfig& config) {
     ClockReset(currentConfig);
     DosClockReset(currentConfig);
     DosFileReset();
+    DosDirectoryReset();
     VideoReset(currentConfig);
     DacReset();
     PortsReset();

@@ -129,8 +129,9 @@ uint16_t MachineMouseHandlerMask();
 void MachineMouseRange(int16_t& minX, int16_t& maxX, int16_t& minY, int16_t& maxY);
 // The last sensitivity set (service 1Ah).
 void MachineMouseSensitivity(uint16_t& horizontal, uint16_t& vertical, uint16_t& threshold);
-// DOS file handles open.
+// DOS file handles open, and directory searches not yet closed.
 int MachineOpenFileCount();
+int MachineOpenSearchCount();
 // Number of XMS handles in use and total free KB.
 int MachineXmsHandlesInUse();
 uint32_t MachineXmsFreeKb();
