@@ -6,6 +6,7 @@
 #include "core/forms.h"
 #include "core/globals.h"
 #include "core/hierarchy.h"
+#include "core/metrics.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ int ScrollTrackValue(int offset, int end, int track, int min, int max, int page,
     if (track == 0) return value;
     const double ratio = static_cast<double>(max - min + page) / track;
     if (ratio == 0) return value;
-    const double thumb = DispatchRound(page / ratio);
-    return DispatchRound((offset - thumb / 2 - end - 2) * ratio + min);
+    const double thumb = RoundHalfEven(page / ratio);
+    return RoundHalfEven((offset - thumb / 2 - end - 2) * ratio + min);
 }
 
 }  // namespace

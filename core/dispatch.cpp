@@ -3,7 +3,6 @@
 #include "core/dispatch.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/forms.h"
 #include "core/globals.h"
@@ -169,14 +168,6 @@ void DispatchStoreCursor(ObjectHandle box, const BoxCursor& c) {
 }
 
 // ---- The dispatcher ---------------------------------------------------------------------
-
-int16_t DispatchRound(double x) {
-    if (std::isnan(x)) return 0;
-    const double rounded = std::nearbyint(x);
-    if (rounded <= INT16_MIN) return INT16_MIN;
-    if (rounded >= INT16_MAX) return INT16_MAX;
-    return static_cast<int16_t>(rounded);
-}
 
 void DispatchEvents(ObjectHandle target, int16_t mouseX, int16_t mouseY, const std::string& keyText) {
     DispatchEntry entry{};

@@ -97,10 +97,6 @@ struct DispatchEntry {
 // rule applies); keyText is read, never changed.
 void DispatchEvents(ObjectHandle target, int16_t mouseX, int16_t mouseY, const std::string& keyText);
 
-// x to the nearest integer, halves to even, held within 16 bits (a ratio
-// blown up by a tiny track gives the nearest end, never an overflow).
-int16_t DispatchRound(double x);
-
 // ---- The cursor of text and list boxes ----------------------------------------------------
 // Both boxes keep a view scrolled by rows and columns and a cursor in it, and
 // share the cursor keys and the first steps of keeping the cursor in view.

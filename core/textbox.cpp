@@ -5,6 +5,7 @@
 
 #include "core/dispatch.h"
 #include "core/hierarchy.h"
+#include "core/metrics.h"
 #include "memo/memo.h"
 
 namespace {
@@ -53,8 +54,8 @@ int TrackScroll(int mouse, int extent, int track, int shown, int scroll) {
     if (track == 0) return scroll;
     const double r = static_cast<double>(extent) / track;
     if (r == 0) return scroll;
-    const double thumb = DispatchRound(shown / r);
-    return DispatchRound((mouse - thumb / 2 - TEXT_BAR) * r);
+    const double thumb = RoundHalfEven(shown / r);
+    return RoundHalfEven((mouse - thumb / 2 - TEXT_BAR) * r);
 }
 
 }  // namespace

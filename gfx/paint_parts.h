@@ -2,12 +2,14 @@
 // the drawing of each group of types, and the number rules they share.
 // Not for use outside gfx.
 //
-// Builds on: paint.h. State: none.
+// Builds on: paint.h, core/metrics.h (the measurements and number rules
+// the dispatcher goes by too). State: none.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "core/metrics.h"
 #include "gfx/paint.h"
 
 // What the common frame reads before drawing. For a form x and y are its
@@ -61,12 +63,10 @@ void TextInBoxAt(int x1, int y1, int x2, int y2, const std::string& text, int16_
                  ColourValue background);
 
 // ---- Number rules ------------------------------------------------------------------------
+// R, round half to even, is the dispatcher's too: RoundHalfEven (core/metrics.h).
 
 // A coordinate computed in int, held to the 16-bit range the kernel takes.
 int16_t ClampCoord(int value);
-// R(v): to the nearest integer, an exact half to the even neighbour, held to
-// the 16-bit range; NaN gives 0.
-int16_t RoundHalfEven(double value);
 
 // A scroll thumb: length n (its two corners n apart, so it covers n + 1
 // pixels) and offset p from the channel start, for a range of values

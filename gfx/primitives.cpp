@@ -1,6 +1,5 @@
 // The five drawing primitives, the glyphs, and the number rules they share with the painter.
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "gfx/paint_parts.h"
@@ -107,15 +106,6 @@ int16_t ClampCoord(int value) {
     if (value < std::numeric_limits<int16_t>::min()) return std::numeric_limits<int16_t>::min();
     if (value > std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
     return static_cast<int16_t>(value);
-}
-
-int16_t RoundHalfEven(double value) {
-    if (std::isnan(value)) return 0;
-    // nearbyint rounds exact halves to even in the default rounding mode.
-    const double rounded = std::nearbyint(value);
-    if (rounded <= std::numeric_limits<int16_t>::min()) return std::numeric_limits<int16_t>::min();
-    if (rounded >= std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
-    return static_cast<int16_t>(rounded);
 }
 
 bool ThumbGeometry(int min, int max, int page, int value, int track, int16_t& length, int16_t& offset) {
