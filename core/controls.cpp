@@ -8,25 +8,6 @@
 #include "core/hierarchy.h"
 #include "core/metrics.h"
 
-namespace {
-
-// The position the mouse points at on a scroll bar's track: the thumb's
-// centre under the mouse. offset is the mouse's distance from the bar's start,
-// end the square arrow's side, track the track's length less 4.
-//   ratio = (max - min + page) / track, thumb = R(page / ratio),
-//   value = R((offset - thumb / 2 - end - 2) x ratio + min)
-// A track that is 4 pixels long gives no ratio at all, and a zero ratio no
-// thumb: either leaves the value where it was.
-int ScrollTrackValue(int offset, int end, int track, int min, int max, int page, int value) {
-    if (track == 0) return value;
-    const double ratio = static_cast<double>(max - min + page) / track;
-    if (ratio == 0) return value;
-    const double thumb = RoundHalfEven(page / ratio);
-    return RoundHalfEven((offset - thumb / 2 - end - 2) * ratio + min);
-}
-
-}  // namespace
-
 // Only a direct child of the active form reacts, and it is drawn again by
 // clearing its flag alone: no RepaintPending, so the pointer stays as it is.
 void DispatchButton(const DispatchEntry& entry) {
@@ -89,7 +70,7 @@ void DispatchScrollBar(const DispatchEntry& entry) {
         } else if (ry > h - w) {
             next = v + step;
         } else if (w < ry && ry < h - w) {
-            next = ScrollTrackValue(ry, w, h - 2 * w - 4, min, max, page, v);
+            next = ScrollTrackValue(ry, w + 2, min, max, page, h - 2 * w - 4, v);
         }
     }
     if ((o == 2 || o == 0) && down) {
@@ -98,7 +79,7 @@ void DispatchScrollBar(const DispatchEntry& entry) {
         } else if (rx > w - h) {
             next = v + step;
         } else if (h < rx && rx < w - h) {
-            next = ScrollTrackValue(rx, h, w - 2 * h - 4, min, max, page, v);
+            next = ScrollTrackValue(rx, h + 2, min, max, page, w - 2 * h - 4, v);
         }
     }
     if (next > max) next = max;

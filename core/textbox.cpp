@@ -47,15 +47,12 @@ void ShowColumn(int e, int cols, BoxCursor& c) {
 }
 
 // The scroll offset a press on a bar's track gives: the thumb's centre under
-// the mouse. extent is the store's count or width, track the bar's length
-// less TEXT_TRACK_MARGIN, shown the rows or columns in view. A track of that
-// margin exactly has no length to divide by, and leaves the offset alone.
+// the mouse, over the range 0 to extent - shown (the store's count or width
+// less the rows or columns in view) with a page of shown, on a track of the
+// bar's length less TEXT_TRACK_MARGIN. A track of that margin exactly has no
+// length to divide by, and leaves the offset alone.
 int TrackScroll(int mouse, int extent, int track, int shown, int scroll) {
-    if (track == 0) return scroll;
-    const double r = static_cast<double>(extent) / track;
-    if (r == 0) return scroll;
-    const double thumb = RoundHalfEven(shown / r);
-    return RoundHalfEven((mouse - thumb / 2 - TEXT_BAR) * r);
+    return ScrollTrackValue(mouse, TEXT_BAR, 0, extent - shown, shown, track, scroll);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ void PaintScrollBar(const PaintedObject& c) {
     const int track = vertical ? h - 2 * w - 4 : w - 2 * h - 4;
     int16_t n = 0;
     int16_t p = 0;
-    ThumbGeometry(min, max, page, value, track, n, p);
+    ScrollThumbGeometry(min, max, page, value, track, n, p);
     if (vertical) {
         BevelBoxAt(x, y + w, x + w, y + h - w, c.dark, c.dark, c.light);
         GlyphButtonAt(x, y, w, GlyphArrowUp, c.light, c.face, c.text, c.dark);

@@ -93,14 +93,14 @@ void PaintTextBoxInside(const PaintedObject& c, int vb, int hb, const VisibleGri
     int16_t n = 0;
     int16_t p = 0;
     if (vb != 0) {
-        ThumbGeometry(0, LineStoreCount(v.store) - grid.rows, grid.rows, v.top, h - BAR_TRACK_LESS, n, p);
+        ScrollThumbGeometry(0, LineStoreCount(v.store) - grid.rows, grid.rows, v.top, h - BAR_TRACK_LESS, n, p);
         BevelBoxAt(x + w - 10, y + 10, x + w, y + h - 20, ColourShadow, ColourShadow, ColourHighlight);
         BarButton(x + w - 10, y, GlyphArrowUp);
         BarButton(x + w - 10, y + h - 20, GlyphArrowDown);
         BevelBoxAt(x + w - 10, y + 10 + p, x + w - 1, y + 10 + p + n, ColourHighlight, ColourFace, ColourShadow);
     }
     if (hb != 0) {
-        ThumbGeometry(0, LineStoreWidth(v.store) - grid.cols, grid.cols, v.left, w - BAR_TRACK_LESS, n, p);
+        ScrollThumbGeometry(0, LineStoreWidth(v.store) - grid.cols, grid.cols, v.left, w - BAR_TRACK_LESS, n, p);
         BevelBoxAt(x + 10, y + h - 10, x + w - 20, y + h, ColourShadow, ColourShadow, ColourHighlight);
         BarButton(x, y + h - 10, GlyphArrowLeft);
         BarButton(x + w - 20, y + h - 10, GlyphArrowRight);

@@ -63,15 +63,8 @@ void TextInBoxAt(int x1, int y1, int x2, int y2, const std::string& text, int16_
                  ColourValue background);
 
 // ---- Number rules ------------------------------------------------------------------------
-// R, round half to even, is the dispatcher's too: RoundHalfEven (core/metrics.h).
+// R, round half to even, and the scroll thumb's place are the dispatcher's
+// too: RoundHalfEven and ScrollThumbGeometry (core/metrics.h).
 
 // A coordinate computed in int, held to the 16-bit range the kernel takes.
 int16_t ClampCoord(int value);
-
-// A scroll thumb: length n (its two corners n apart, so it covers n + 1
-// pixels) and offset p from the channel start, for a range of values
-// min ... max, a page, a value and a track of t pixels. False, with n and p
-// untouched, when max - min + page is 0: the ratio is 0 and the caller
-// decides. A track of 0 pixels gives the thumb the ratio takes as the track
-// shrinks to nothing: length 2 at offset 1, filling the channel's inside.
-bool ThumbGeometry(int min, int max, int page, int value, int track, int16_t& length, int16_t& offset);

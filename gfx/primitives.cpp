@@ -108,22 +108,6 @@ int16_t ClampCoord(int value) {
     return static_cast<int16_t>(value);
 }
 
-bool ThumbGeometry(int min, int max, int page, int value, int track, int16_t& length, int16_t& offset) {
-    const double range = static_cast<double>(max) - min + page;
-    if (range == 0) return false;
-    if (track == 0) {
-        // The ratio range / track grows without bound as the track shrinks:
-        // page / r and (value - min) / r go to 0.
-        length = 2;
-        offset = 1;
-        return true;
-    }
-    const double ratio = range / track;
-    length = RoundHalfEven(page / ratio + 2);
-    offset = RoundHalfEven((value - min) / ratio + 1);
-    return true;
-}
-
 // ---- Primitives ----------------------------------------------------------------------------
 
 void DrawBevelBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ColourValue light, ColourValue fill,
