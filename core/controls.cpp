@@ -64,22 +64,22 @@ void DispatchScrollBar(const DispatchEntry& entry) {
     const int step = entry.buttonStep ? 1 : 0;
     int next = v;
 
-    if (o == 1 && down) {
+    if (ScrollBarIsVertical(o) && down) {
         if (ry < w) {
             next = v - step;
         } else if (ry > h - w) {
             next = v + step;
         } else if (w < ry && ry < h - w) {
-            next = ScrollTrackValue(ry, w + 2, min, max, page, h - 2 * w - 4, v);
+            next = ScrollTrackValue(ry, w + 2, min, max, page, ScrollBarTrack(h, w), v);
         }
     }
-    if ((o == 2 || o == 0) && down) {
+    if (ScrollBarIsHorizontal(o) && down) {
         if (rx < h) {
             next = v - step;
         } else if (rx > w - h) {
             next = v + step;
         } else if (h < rx && rx < w - h) {
-            next = ScrollTrackValue(rx, h + 2, min, max, page, w - 2 * h - 4, v);
+            next = ScrollTrackValue(rx, h + 2, min, max, page, ScrollBarTrack(w, h), v);
         }
     }
     if (next > max) next = max;

@@ -3,6 +3,7 @@
 
 #include "core/forms.h"
 #include "core/globals.h"
+#include "core/metrics.h"
 
 namespace {
 

@@ -1,11 +1,77 @@
 // The measurements and number rules that the dispatcher and the painter both
 // go by: what a person clicks is worked out from the same numbers as what is
-// drawn there, so a box cannot be drawn one way and clicked another.
+// drawn there, so a control cannot be drawn one way and clicked another.
 //
 // Builds on: nothing. State: none.
 #pragma once
 
 #include <cstdint>
+
+// ---- Scroll bar controls ----------------------------------------------------------------
+// Square arrow buttons as wide as the bar is thick at its two ends, the
+// channel between them. The thumb's track is the channel less the 4 pixels
+// of its margins; the thumb itself is placed by the calls at the end.
+
+inline constexpr int SCROLL_TRACK_MARGINS = 4;
+// PR_ORIENTATION: 1 vertical, 0 or 2 horizontal; a bar of any other value
+// is neither drawn nor moved.
+inline bool ScrollBarIsVertical(int16_t orientation) { return orientation == 1; }
+inline bool ScrollBarIsHorizontal(int16_t orientation) { return orientation == 0 || orientation == 2; }
+// The track of a bar length pixels long and thickness pixels thick.
+inline int ScrollBarTrack(int length, int thickness) { return length - 2 * thickness - SCROLL_TRACK_MARGINS; }
+
+// ---- Text and list boxes -------------------------------------------------------------
+// Both boxes show their store's lines in cells of the 8 x 16 font, the first
+// cell BOX_FRAME pixels inside the box's top-left corner. A text box may
+// carry a bar BOX_BAR pixels thick down its right edge, along its bottom
+// edge, or both (PR_SCROLLBARS); from the box's edge, L its height (or width):
+//
+//   0 .. 10      10 .. L - 20      L - 20 .. L - 10      L - 10 .. L
+//   arrow        channel           arrow                 corner
+//
+// The thumb's track is the channel less the thumb's margins, as on a scroll
+// bar control: L less BOX_BAR_TRACK_MARGIN in all.
+
+inline constexpr int TEXT_CELL_WIDTH = 8;    // columns step by this many pixels
+inline constexpr int TEXT_CELL_HEIGHT = 16;  // and rows by this many
+inline constexpr int BOX_FRAME = 2;
+inline constexpr int BOX_BAR = 10;  // a built-in bar's thickness, and the side of its arrows
+inline constexpr int BOX_BAR_TRACK_MARGIN = 3 * BOX_BAR + SCROLL_TRACK_MARGINS;
+// A list box shows an item cell only when it ends at least this many
+// characters short of the characters that fit across the box.
+inline constexpr int LIST_CELL_END_MARGIN = 2;
+
+// PR_SCROLLBARS of a text box.
+inline constexpr int16_t SCROLLBARS_VERTICAL = 1;
+inline constexpr int16_t SCROLLBARS_HORIZONTAL = 2;
+inline constexpr int16_t SCROLLBARS_BOTH = 3;
+// The bars a PR_SCROLLBARS value puts down the right edge, and along the
+// bottom: 1 or 0, so that they count in sums.
+inline int VerticalBarsOf(int16_t bars) { return bars == SCROLLBARS_VERTICAL || bars == SCROLLBARS_BOTH ? 1 : 0; }
+inline int HorizontalBarsOf(int16_t bars) {
+    return bars == SCROLLBARS_HORIZONTAL || bars == SCROLLBARS_BOTH ? 1 : 0;
+}
+
+// The whole text rows and character columns that fit inside a box's frame,
+// beside hb bars along its bottom and vb down its right edge (truncated
+// towards zero, so a box too small for one gives 0 or less).
+inline int BoxTextRows(int height, int hb) { return (height - BOX_FRAME - BOX_BAR * hb) / TEXT_CELL_HEIGHT; }
+inline int BoxTextColumns(int width, int vb) { return (width - BOX_FRAME - BOX_BAR * vb) / TEXT_CELL_WIDTH; }
+// The item columns a list box shows: cells of cellWidth characters (1 or
+// more) across the character columns that fit, none when not one fits.
+inline int ListCellsInView(int columns, int cellWidth) {
+    const int cells = (columns - LIST_CELL_END_MARGIN) / cellWidth;
+    return cells > 0 ? cells : 0;
+}
+
+// ---- Forms --------------------------------------------------------------------------------
+
+// The resize grip in a form's far corner: a press more than RESIZE_GRIP_SIZE
+// right and down into the form (rx > W - 10, ry > H - 10) is on it, and it
+// is drawn as a glyph button of side GRIP_BUTTON_SIZE reaching the corner,
+// inside the part that takes the press. When it shows: FormShowsGrip (forms.h).
+inline constexpr int16_t RESIZE_GRIP_SIZE = 10;
+inline constexpr int GRIP_BUTTON_SIZE = 8;
 
 // ---- Number rules -------------------------------------------------------------------
 

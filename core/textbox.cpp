@@ -10,14 +10,6 @@
 
 namespace {
 
-constexpr int TEXT_CHAR_WIDTH = 8;
-constexpr int TEXT_ROW_HEIGHT = 16;
-constexpr int TEXT_FRAME = 2;  // the text starts this far inside the frame
-constexpr int TEXT_BAR = 10;   // thickness of each built-in bar, and side of its arrows
-// The bar's track runs between its arrows; its length less the arrows and
-// the thumb's margins divides the store's extent.
-constexpr int TEXT_TRACK_MARGIN = 34;
-
 std::string StoreLine(XmsHandle store, int index) { return LineStoreGetLine(store, static_cast<int16_t>(index)); }
 
 void SetStoreLine(XmsHandle store, int index, std::string text) {
@@ -49,10 +41,10 @@ void ShowColumn(int e, int cols, BoxCursor& c) {
 // The scroll offset a press on a bar's track gives: the thumb's centre under
 // the mouse, over the range 0 to extent - shown (the store's count or width
 // less the rows or columns in view) with a page of shown, on a track of the
-// bar's length less TEXT_TRACK_MARGIN. A track of that margin exactly has no
-// length to divide by, and leaves the offset alone.
+// bar's length less BOX_BAR_TRACK_MARGIN. A bar of that length exactly has no
+// track to divide by, and leaves the offset alone.
 int TrackScroll(int mouse, int extent, int track, int shown, int scroll) {
-    return ScrollTrackValue(mouse, TEXT_BAR, 0, extent - shown, shown, track, scroll);
+    return ScrollTrackValue(mouse, BOX_BAR, 0, extent - shown, shown, track, scroll);
 }
 
 }  // namespace
@@ -62,12 +54,12 @@ void DispatchTextBox(const DispatchEntry& entry, const std::string& keyText) {
     const ObjectHandle t = entry.target;
     const XmsHandle store = static_cast<XmsHandle>(GetProp(t, PR_LINESTORE));
     const int16_t bars = GetProp(t, PR_SCROLLBARS);
-    const int vb = bars == 1 || bars == 3 ? 1 : 0;
-    const int hb = bars == 2 || bars == 3 ? 1 : 0;
+    const int vb = VerticalBarsOf(bars);
+    const int hb = HorizontalBarsOf(bars);
     const int w = entry.width, h = entry.height;
     const int rx = entry.rx, ry = entry.ry;
-    const int rows = (h - TEXT_FRAME - TEXT_BAR * hb) / TEXT_ROW_HEIGHT;
-    const int cols = (w - TEXT_FRAME - TEXT_BAR * vb) / TEXT_CHAR_WIDTH;
+    const int rows = BoxTextRows(h, hb);
+    const int cols = BoxTextColumns(w, vb);
     const int width = LineStoreWidth(store);
     // Without a store there is no text to edit or move over: the box is left as it stands.
     if (width < 1) return;
@@ -81,9 +73,9 @@ void DispatchTextBox(const DispatchEntry& entry, const std::string& keyText) {
     bool changed = false;
 
     // A click in the text area, off the bars.
-    if (GetProp(t, PR_EVLDOWN) != 0 && rx < w - TEXT_BAR * vb && ry < h - TEXT_BAR * hb) {
-        c.vc = (rx - TEXT_FRAME) / TEXT_CHAR_WIDTH + 1;
-        c.vr = (ry - TEXT_FRAME) / TEXT_ROW_HEIGHT + 1;
+    if (GetProp(t, PR_EVLDOWN) != 0 && rx < w - BOX_BAR * vb && ry < h - BOX_BAR * hb) {
+        c.vc = (rx - BOX_FRAME) / TEXT_CELL_WIDTH + 1;
+        c.vr = (ry - BOX_FRAME) / TEXT_CELL_HEIGHT + 1;
         changed = true;
     }
 
@@ -95,30 +87,30 @@ void DispatchTextBox(const DispatchEntry& entry, const std::string& keyText) {
     // both, and their steps cancel.
     if (GetProp(t, PR_EVLDOWN) != 0 || GetProp(t, PR_EVLHELD) != 0) {
         const bool step = entry.buttonStep;
-        if (vb == 1 && rx > w - TEXT_BAR) {
-            if (TEXT_BAR < ry && ry < h - 2 * TEXT_BAR) {
-                c.sr = TrackScroll(ry, count, h - TEXT_TRACK_MARGIN, rows, c.sr);
+        if (vb == 1 && rx > w - BOX_BAR) {
+            if (BOX_BAR < ry && ry < h - 2 * BOX_BAR) {
+                c.sr = TrackScroll(ry, count, h - BOX_BAR_TRACK_MARGIN, rows, c.sr);
                 changed = true;
             }
-            if (step && ry < TEXT_BAR) {
+            if (step && ry < BOX_BAR) {
                 c.sr--;
                 changed = true;
             }
-            if (step && h - 2 * TEXT_BAR < ry && ry < h - TEXT_BAR) {
+            if (step && h - 2 * BOX_BAR < ry && ry < h - BOX_BAR) {
                 c.sr++;
                 changed = true;
             }
         }
-        if (hb == 1 && ry > h - TEXT_BAR) {
-            if (TEXT_BAR < rx && rx < w - 2 * TEXT_BAR) {
-                c.sc = TrackScroll(rx, width, w - TEXT_TRACK_MARGIN, cols, c.sc);
+        if (hb == 1 && ry > h - BOX_BAR) {
+            if (BOX_BAR < rx && rx < w - 2 * BOX_BAR) {
+                c.sc = TrackScroll(rx, width, w - BOX_BAR_TRACK_MARGIN, cols, c.sc);
                 changed = true;
             }
-            if (step && rx < TEXT_BAR) {
+            if (step && rx < BOX_BAR) {
                 c.sc--;
                 changed = true;
             }
-            if (step && w - 2 * TEXT_BAR < rx && rx < w - TEXT_BAR) {
+            if (step && w - 2 * BOX_BAR < rx && rx < w - BOX_BAR) {
                 c.sc++;
                 changed = true;
             }

@@ -4,6 +4,7 @@
 #include "core/forms.h"
 #include "core/globals.h"
 #include "core/hierarchy.h"
+#include "core/metrics.h"
 #include "core/objects.h"
 
 #include <algorithm>

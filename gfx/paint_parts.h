@@ -41,8 +41,6 @@ void PaintFormGrip(const PaintedObject& form);
 // TitleHeight below it, the grip's button in the far corner.
 PaintedArea FormTitleBarArea(const PaintedObject& form);
 PaintedArea FormGripArea(const PaintedObject& form);
-// Side of the grip's button; it reaches the form's far corner.
-inline constexpr int FORM_GRIP_SIZE = 8;
 void PaintButton(const PaintedObject& object);
 void PaintLabel(const PaintedObject& object);
 void PaintCheckOrOption(const PaintedObject& object);
