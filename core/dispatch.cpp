@@ -17,8 +17,6 @@ double ButtonRepeatTime = 0;
 
 namespace {
 
-bool IsForm(ObjectHandle h) { return GetProp(h, PR_TYPE) == OT_FORM; }
-
 // The repeat both keys and the left button follow: a press is taken at once
 // and starts the delay; a hold is taken once the delay has passed since the
 // press and the clock has moved on since the last one taken. A pass with

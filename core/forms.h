@@ -36,6 +36,9 @@ inline constexpr int16_t FS_DESKTOP = FS_NOMINIMIZE + FS_NOMAXIMIZE + FS_NOMOVE 
 inline constexpr int16_t CS_CENTRE = 1;   // caption centred, else left-aligned
 inline constexpr int16_t CS_NOFRAME = 4;  // labels, check and option boxes: no bevelled box
 
+// Whether h is a form (a handle outside the table reads as no type: not one).
+inline bool IsForm(ObjectHandle h) { return GetProp(h, PR_TYPE) == OT_FORM; }
+
 // Window states (PR_WINSTATE).
 inline constexpr int16_t WS_NORMAL = 0;
 inline constexpr int16_t WS_MINIMIZED = 1;

@@ -9,6 +9,9 @@
 
 #include "core/objects.h"
 
+// TitleHeight at program start, and what a program sets that keeps the usual bar.
+inline constexpr int16_t DEFAULT_TITLE_HEIGHT = 20;
+
 // ---- Shared globals -----------------------------------------------------------------
 // Colours are colour values (red in bits 16-23, green 8-15, blue 0-7; in
 // 8-bit modes the palette index). Creation copies the current default colours
@@ -19,7 +22,7 @@ extern ObjectHandle ActiveForm;   // the active form, 0 when none
 extern int16_t RepaintPending;    // non-zero once something was marked for repainting
 extern int16_t ScreenWidth;       // graphics screen size in pixels, set by the application
 extern int16_t ScreenHeight;
-extern int16_t TitleHeight;       // every form's title bar height in pixels (20)
+extern int16_t TitleHeight;       // every form's title bar height in pixels (DEFAULT_TITLE_HEIGHT)
 extern int16_t ColourDepth;       // bits per pixel asked of the mode search (32)
 
 extern ColourValue ColourFace;         // default face of forms and controls

@@ -9,8 +9,6 @@ namespace {
 
 bool IsValidHandle(ObjectHandle h) { return h >= 1 && h <= MAX_OBJECT_HANDLE; }
 
-bool IsForm(ObjectHandle h) { return GetProp(h, PR_TYPE) == OT_FORM; }
-
 // Strictly inside: the edge pixels at left and top, and the column and row at
 // left + width and top + height, are outside. In int, so no sum overflows.
 bool StrictlyInside(int x, int y, int left, int top, int width, int height) {
