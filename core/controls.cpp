@@ -8,13 +8,14 @@
 #include "core/hierarchy.h"
 #include "core/metrics.h"
 
-// Only a direct child of the active form reacts, and it is drawn again by
-// clearing its flag alone: no RepaintPending, so the pointer stays as it is.
+// Only a direct child of the active form reacts: drawn again, pressed or
+// not, on the press and on the release. It asks for that paint as every
+// other object does, so the main loop lifts the pointer that pressed it off
+// it for the paint.
 void DispatchButton(const DispatchEntry& entry) {
     const ObjectHandle t = entry.target;
     if (ActiveForm != entry.parent) return;
-    if (GetProp(t, PR_EVLDOWN) != 0) SetProp(t, PR_PAINTED, 0);
-    if (GetProp(t, PR_EVLUP) != 0) SetProp(t, PR_PAINTED, 0);
+    if (GetProp(t, PR_EVLDOWN) != 0 || GetProp(t, PR_EVLUP) != 0) MarkForRepaint(t);
 }
 
 void DispatchCheckBox(const DispatchEntry& entry) {

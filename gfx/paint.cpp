@@ -141,7 +141,8 @@ void PaintAllForms() {
         const int bottom = top + GetProp(f, PR_HEIGHT);
         // What a lower form drew inside its rectangle may lie under this form:
         // the form is drawn again over it, or a control of a form behind
-        // would show through the forms in front of it.
+        // would show through the forms in front of it. Asked for as any
+        // repaint is, within the paint already under way.
         const PaintedArea area{left, top, right, bottom};
         for (int i = 0; i < drawn.count; ++i) {
             if (Overlap(drawn.areas[i].area, area)) {
