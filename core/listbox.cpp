@@ -51,16 +51,7 @@ int Selected(const ListGrid& g, const BoxCursor& c) { return (c.cr - 1) * g.k + 
 // Keeps the cursor in view and on the items, from its place in the view
 // after a click or a key.
 void KeepCursorOnItems(const ListGrid& g, BoxCursor& c) {
-    DispatchKeepRowInView(g.rows, c);
-    if (c.vc > g.vis) {
-        c.vc = g.vis;
-        c.sc++;
-    }
-    if (c.vc < 1) {
-        c.vc = 1;
-        c.sc--;
-    }
-    DispatchCursorFromView(c);
+    DispatchKeepCursorInView(g.rows, g.vis, c);
     if (g.n < Selected(g, c)) {
         // Back to the last full row of items; a store with fewer items than
         // one row still keeps the cursor on row 1.

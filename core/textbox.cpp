@@ -189,16 +189,7 @@ void DispatchTextBox(const DispatchEntry& entry, const std::string& keyText) {
     }
 
     // Keep the cursor in view and on the text.
-    DispatchKeepRowInView(rows, c);
-    if (c.vc > cols) {
-        c.vc = cols;
-        c.sc++;
-    }
-    if (c.vc < 1) {
-        c.vc = 1;
-        c.sc--;
-    }
-    DispatchCursorFromView(c);
+    DispatchKeepCursorInView(rows, cols, c);
     if (rows + c.sr > count) {
         c.sr = count - rows;
         c.cr = count;
