@@ -16,7 +16,8 @@
 // held at its ends, so no sum wraps a drawing round to the other side.
 //
 // Builds on: core (objects, forms, globals, hierarchy, and metrics for the
-// measurements the dispatcher clicks by), kernel (drawing and text), memo (the line stores of text and list boxes). State: none.
+// measurements the dispatcher clicks by), kernel (drawing and text), memo
+// (the line stores of text and list boxes). State: none.
 #pragma once
 
 #include <cstdint>
