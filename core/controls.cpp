@@ -8,6 +8,22 @@
 #include "core/hierarchy.h"
 #include "core/metrics.h"
 
+namespace {
+
+// The value a press (or hold) at along gives on a bar length pixels long
+// and thickness thick: one step down on the first arrow, one up on the
+// second, the thumb's centre under the mouse on the track between them.
+int ValueAlongBar(int along, int length, int thickness, int min, int max, int page, int step, int value) {
+    if (along < thickness) return value - step;
+    if (along > length - thickness) return value + step;
+    if (thickness < along && along < length - thickness) {
+        return ScrollTrackValue(along, thickness + 2, min, max, page, ScrollBarTrack(length, thickness), value);
+    }
+    return value;
+}
+
+}  // namespace
+
 // Only a direct child of the active form reacts: drawn again, pressed or
 // not, on the press and on the release. It asks for that paint as every
 // other object does, so the main loop lifts the pointer that pressed it off
@@ -65,24 +81,8 @@ void DispatchScrollBar(const DispatchEntry& entry) {
     const int step = entry.buttonStep ? 1 : 0;
     int next = v;
 
-    if (ScrollBarIsVertical(o) && down) {
-        if (ry < w) {
-            next = v - step;
-        } else if (ry > h - w) {
-            next = v + step;
-        } else if (w < ry && ry < h - w) {
-            next = ScrollTrackValue(ry, w + 2, min, max, page, ScrollBarTrack(h, w), v);
-        }
-    }
-    if (ScrollBarIsHorizontal(o) && down) {
-        if (rx < h) {
-            next = v - step;
-        } else if (rx > w - h) {
-            next = v + step;
-        } else if (h < rx && rx < w - h) {
-            next = ScrollTrackValue(rx, h + 2, min, max, page, ScrollBarTrack(w, h), v);
-        }
-    }
+    if (ScrollBarIsVertical(o) && down) next = ValueAlongBar(ry, h, w, min, max, page, step, v);
+    if (ScrollBarIsHorizontal(o) && down) next = ValueAlongBar(rx, w, h, min, max, page, step, v);
     if (next > max) next = max;
     if (next < min) next = min;
     if (next != v) {
