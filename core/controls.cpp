@@ -6,33 +6,32 @@
 #include "core/forms.h"
 #include "core/globals.h"
 #include "core/hierarchy.h"
+#include "core/metrics.h"
 
 namespace {
 
-// The position the mouse points at on a scroll bar's track: the thumb's
-// centre under the mouse. offset is the mouse's distance from the bar's start,
-// end the square arrow's side, track the track's length less 4.
-//   ratio = (max - min + page) / track, thumb = R(page / ratio),
-//   value = R((offset - thumb / 2 - end - 2) x ratio + min)
-// A track that is 4 pixels long gives no ratio at all, and a zero ratio no
-// thumb: either leaves the value where it was.
-int ScrollTrackValue(int offset, int end, int track, int min, int max, int page, int value) {
-    if (track == 0) return value;
-    const double ratio = static_cast<double>(max - min + page) / track;
-    if (ratio == 0) return value;
-    const double thumb = DispatchRound(page / ratio);
-    return DispatchRound((offset - thumb / 2 - end - 2) * ratio + min);
+// The value a press (or hold) at along gives on a bar length pixels long
+// and thickness thick: one step down on the first arrow, one up on the
+// second, the thumb's centre under the mouse on the track between them.
+int ValueAlongBar(int along, int length, int thickness, int min, int max, int page, int step, int value) {
+    if (along < thickness) return value - step;
+    if (along > length - thickness) return value + step;
+    if (thickness < along && along < length - thickness) {
+        return ScrollTrackValue(along, thickness + 2, min, max, page, ScrollBarTrack(length, thickness), value);
+    }
+    return value;
 }
 
 }  // namespace
 
-// Only a direct child of the active form reacts, and it is drawn again by
-// clearing its flag alone: no RepaintPending, so the pointer stays as it is.
+// Only a direct child of the active form reacts: drawn again, pressed or
+// not, on the press and on the release. It asks for that paint as every
+// other object does, so the main loop lifts the pointer that pressed it off
+// it for the paint.
 void DispatchButton(const DispatchEntry& entry) {
     const ObjectHandle t = entry.target;
     if (ActiveForm != entry.parent) return;
-    if (GetProp(t, PR_EVLDOWN) != 0) SetProp(t, PR_PAINTED, 0);
-    if (GetProp(t, PR_EVLUP) != 0) SetProp(t, PR_PAINTED, 0);
+    if (GetProp(t, PR_EVLDOWN) != 0 || GetProp(t, PR_EVLUP) != 0) MarkForRepaint(t);
 }
 
 void DispatchCheckBox(const DispatchEntry& entry) {
@@ -82,24 +81,8 @@ void DispatchScrollBar(const DispatchEntry& entry) {
     const int step = entry.buttonStep ? 1 : 0;
     int next = v;
 
-    if (o == 1 && down) {
-        if (ry < w) {
-            next = v - step;
-        } else if (ry > h - w) {
-            next = v + step;
-        } else if (w < ry && ry < h - w) {
-            next = ScrollTrackValue(ry, w, h - 2 * w - 4, min, max, page, v);
-        }
-    }
-    if ((o == 2 || o == 0) && down) {
-        if (rx < h) {
-            next = v - step;
-        } else if (rx > w - h) {
-            next = v + step;
-        } else if (h < rx && rx < w - h) {
-            next = ScrollTrackValue(rx, h, w - 2 * h - 4, min, max, page, v);
-        }
-    }
+    if (ScrollBarIsVertical(o) && down) next = ValueAlongBar(ry, h, w, min, max, page, step, v);
+    if (ScrollBarIsHorizontal(o) && down) next = ValueAlongBar(rx, w, h, min, max, page, step, v);
     if (next > max) next = max;
     if (next < min) next = min;
     if (next != v) {

@@ -4,12 +4,17 @@
 // target's type. It never paints; it changes properties and marks objects
 // for repainting, and the painting walk of the same pass draws the result.
 //
-//   DispatchEvents --> focus, activation (BringToFront, MarkForRepaint)
+//   DispatchEvents --> focus, activation (BringToFront, MarkForRepaint)   (dispatch.cpp)
 //                  --> one section by type:  form       DispatchForm      (window.h)
 //                                            button, check box, option box,
 //                                            scroll bar  Dispatch...      (controls.cpp)
 //                                            text box    DispatchTextBox  (textbox.cpp)
 //                                            list box    DispatchListBox  (listbox.cpp)
+//   the sections --> key and button repeat                                 (repeat.cpp)
+//                --> the cursor of text and list boxes                    (box_cursor.cpp)
+//
+// Calls go down this picture only: the entry calls the sections, the
+// sections the repeat and the box cursor, and nothing calls back up.
 //
 // Text and list boxes share the key taking below: a held key repeats after
 // half a second, then at most once per change of the clock. The left button
@@ -17,9 +22,10 @@
 // press and repeats by the clock while it is held, however fast passes run.
 //
 // Builds on: objects.h, forms.h, globals.h (FocusHandle, ActiveForm),
-// hierarchy.h, memo.h (the line stores of text and list boxes), platform.h
-// (the DOS time of day). State: KeyPressTime, KeyRepeatTime,
-// ButtonPressTime, ButtonRepeatTime.
+// hierarchy.h, metrics.h (the measurements the painter draws by too), memo.h
+// (the line stores of text and list boxes), platform.h (the DOS time of
+// day). State: KeyPressTime, KeyRepeatTime, ButtonPressTime,
+// ButtonRepeatTime (repeat.cpp).
 #pragma once
 
 #include <cstdint>
@@ -27,7 +33,7 @@
 
 #include "core/objects.h"
 
-// ---- Key and button repeat --------------------------------------------------------------
+// ---- Key and button repeat (repeat.cpp) -------------------------------------------------
 
 // Clock times (seconds since midnight) at which a text or list box last took
 // a key press, and last took any key.
@@ -81,7 +87,7 @@ inline const std::string KEY_ESCAPE("\x1B", 1);
 inline constexpr uint8_t KEY_FIRST_PRINTABLE = 32;
 inline constexpr uint8_t KEY_LAST_PRINTABLE = 252;
 
-// ---- The dispatcher ---------------------------------------------------------------------
+// ---- The dispatcher (dispatch.cpp) --------------------------------------------------------
 
 // What every section starts from: the target and its values read at entry.
 struct DispatchEntry {
@@ -97,11 +103,7 @@ struct DispatchEntry {
 // rule applies); keyText is read, never changed.
 void DispatchEvents(ObjectHandle target, int16_t mouseX, int16_t mouseY, const std::string& keyText);
 
-// x to the nearest integer, halves to even, held within 16 bits (a ratio
-// blown up by a tiny track gives the nearest end, never an overflow).
-int16_t DispatchRound(double x);
-
-// ---- The cursor of text and list boxes ----------------------------------------------------
+// ---- The cursor of text and list boxes (box_cursor.cpp) --------------------------------------
 // Both boxes keep a view scrolled by rows and columns and a cursor in it, and
 // share the cursor keys and the first steps of keeping the cursor in view.
 
@@ -118,17 +120,17 @@ BoxCursor DispatchReadCursor(ObjectHandle box);
 // first column, Page Down and Page Up scroll by the rows in view. False,
 // with nothing changed, for any other key.
 bool DispatchMoveCursor(const std::string& keyText, int rows, BoxCursor& c);
-// A cursor below the last row or above the first of the view scrolls the
-// view by one row and stays on the row at that edge.
-void DispatchKeepRowInView(int rows, BoxCursor& c);
-// Negative scrolls raised to 0, then the cursor from its place in the view,
-// raised to 1.
-void DispatchCursorFromView(BoxCursor& c);
+// The first steps of keeping the cursor in view, after a click or a key
+// moved its place in the view: a place below the last of the rows in view or
+// above the first scrolls the view by one row and stays on the row at that
+// edge, and the same across the cols in view; then negative scrolls are
+// raised to 0, and the cursor follows from its place in the view, raised to 1.
+void DispatchKeepCursorInView(int rows, int cols, BoxCursor& c);
 // PR_SCROLLROW, PR_SCROLLCOL, PR_CURSORROW and PR_CURSORCOL as they stand;
 // a negative scroll is stored too, and every reader takes it as 0.
 void DispatchStoreCursor(ObjectHandle box, const BoxCursor& c);
 
-// ---- Control sections (the form section is in window.h) --------------------------------
+// ---- Control sections (the form section is in window.h) ------------------------------------
 
 void DispatchButton(const DispatchEntry& entry);
 void DispatchCheckBox(const DispatchEntry& entry);

@@ -36,15 +36,17 @@ inline constexpr int16_t FS_DESKTOP = FS_NOMINIMIZE + FS_NOMAXIMIZE + FS_NOMOVE 
 inline constexpr int16_t CS_CENTRE = 1;   // caption centred, else left-aligned
 inline constexpr int16_t CS_NOFRAME = 4;  // labels, check and option boxes: no bevelled box
 
+// Whether h is a form (a handle outside the table reads as no type: not one).
+inline bool IsForm(ObjectHandle h) { return GetProp(h, PR_TYPE) == OT_FORM; }
+
 // Window states (PR_WINSTATE).
 inline constexpr int16_t WS_NORMAL = 0;
 inline constexpr int16_t WS_MINIMIZED = 1;
 inline constexpr int16_t WS_MAXIMIZED = 2;
 
-// The resize grip: pressed more than this far right and down into the form
-// (rx > W - 10, ry > H - 10). A form shows it, and a press there resizes the
-// form, while the form is resizable and in the normal state.
-inline constexpr int16_t RESIZE_GRIP_SIZE = 10;
+// A form shows its resize grip (its measurements are in metrics.h), and a
+// press there resizes the form, while the form is resizable and in the
+// normal state.
 inline bool FormShowsGrip(int16_t style, int16_t winState) {
     return (style & FS_NORESIZE) == 0 && winState == WS_NORMAL;
 }

@@ -7,7 +7,6 @@
 
 namespace {
 // Program-start values, shared by the definitions and the reset so they cannot drift apart.
-constexpr int16_t START_TITLE_HEIGHT = 20;
 constexpr int16_t START_COLOUR_DEPTH = 32;
 }  // namespace
 
@@ -16,7 +15,7 @@ ObjectHandle ActiveForm = 0;
 int16_t RepaintPending = 0;
 int16_t ScreenWidth = 0;
 int16_t ScreenHeight = 0;
-int16_t TitleHeight = START_TITLE_HEIGHT;
+int16_t TitleHeight = DEFAULT_TITLE_HEIGHT;
 int16_t ColourDepth = START_COLOUR_DEPTH;
 
 ColourValue ColourFace = 0;
@@ -33,7 +32,7 @@ void CoreReset() {
     RepaintPending = 0;
     ScreenWidth = 0;
     ScreenHeight = 0;
-    TitleHeight = START_TITLE_HEIGHT;
+    TitleHeight = DEFAULT_TITLE_HEIGHT;
     ColourDepth = START_COLOUR_DEPTH;
     ColourFace = 0;
     ColourHighlight = 0;

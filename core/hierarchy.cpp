@@ -3,12 +3,11 @@
 
 #include "core/forms.h"
 #include "core/globals.h"
+#include "core/metrics.h"
 
 namespace {
 
 bool IsValidHandle(ObjectHandle h) { return h >= 1 && h <= MAX_OBJECT_HANDLE; }
-
-bool IsForm(ObjectHandle h) { return GetProp(h, PR_TYPE) == OT_FORM; }
 
 // Strictly inside: the edge pixels at left and top, and the column and row at
 // left + width and top + height, are outside. In int, so no sum overflows.

@@ -32,7 +32,8 @@ inline constexpr int TOP_LEVEL_FORM_STEPS = 10;
 // The form that holds h (h itself for a form); 0 for a handle outside 1 to
 // 100, an untyped object, or a chain that reaches no form in ten steps.
 ObjectHandle TopLevelForm(ObjectHandle h);
-// Clears PR_PAINTED on h and every descendant and sets RepaintPending; a
+// The one way to ask for a repaint: clears PR_PAINTED on h and every
+// descendant and sets RepaintPending (globals.h says who clears it); a
 // handle outside 1 to 100 changes nothing.
 void MarkForRepaint(ObjectHandle h);
 // The object under the screen point: the topmost visible form that holds it

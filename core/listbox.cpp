@@ -14,17 +14,10 @@
 #include "core/dispatch.h"
 #include "core/forms.h"
 #include "core/hierarchy.h"
+#include "core/metrics.h"
 #include "memo/memo.h"
 
 namespace {
-
-constexpr int LIST_CHAR_WIDTH = 8;
-constexpr int LIST_ROW_HEIGHT = 16;
-constexpr int LIST_FRAME = 2;
-// The painter draws a cell only when it ends at least this many characters
-// short of the characters that fit across the box; a cell it does not draw
-// is not in view, or the cursor could stand where nothing shows it.
-constexpr int LIST_CELL_END_MARGIN = 2;
 
 // The working values of one run, in int: the results go back into 16-bit
 // properties, but no step on the way can overflow.
@@ -34,7 +27,8 @@ struct ListGrid {
     int n;     // items: store lines 1 to n
     int rows;  // item rows in view
     int cols;  // character columns in view
-    int vis;   // item columns in view: the cells the painter draws
+    int vis;   // item columns in view: the cells the painter draws (ListCellsInView); a cell
+               // it does not draw is not in view, or the cursor could stand where nothing shows it
 };
 
 // False when the grid cannot be laid out: it divides by the cell width and
@@ -46,9 +40,9 @@ bool ReadListGrid(ObjectHandle box, int width, int height, ListGrid& g) {
     g.k = GetProp(box, PR_COLUMNS);
     if (g.cw < 1 || g.k < 1) return false;
     g.n = LineStoreCount(store);
-    g.rows = (height - LIST_FRAME) / LIST_ROW_HEIGHT;
-    g.cols = (width - LIST_FRAME) / LIST_CHAR_WIDTH;
-    g.vis = std::max((g.cols - LIST_CELL_END_MARGIN) / g.cw, 0);
+    g.rows = BoxTextRows(height, 0);
+    g.cols = BoxTextColumns(width, 0);
+    g.vis = ListCellsInView(g.cols, g.cw);
     return true;
 }
 
@@ -57,16 +51,7 @@ int Selected(const ListGrid& g, const BoxCursor& c) { return (c.cr - 1) * g.k + 
 // Keeps the cursor in view and on the items, from its place in the view
 // after a click or a key.
 void KeepCursorOnItems(const ListGrid& g, BoxCursor& c) {
-    DispatchKeepRowInView(g.rows, c);
-    if (c.vc > g.vis) {
-        c.vc = g.vis;
-        c.sc++;
-    }
-    if (c.vc < 1) {
-        c.vc = 1;
-        c.sc--;
-    }
-    DispatchCursorFromView(c);
+    DispatchKeepCursorInView(g.rows, g.vis, c);
     if (g.n < Selected(g, c)) {
         // Back to the last full row of items; a store with fewer items than
         // one row still keeps the cursor on row 1.
@@ -115,8 +100,8 @@ void DispatchListBox(const DispatchEntry& entry, const std::string& keyText) {
     bool changed = false;
 
     if (GetProp(t, PR_EVLDOWN) != 0 && entry.rx < entry.width && entry.ry < entry.height) {
-        c.vc = (entry.rx - LIST_FRAME) / (LIST_CHAR_WIDTH * g.cw) + 1;
-        c.vr = (entry.ry - LIST_FRAME) / LIST_ROW_HEIGHT + 1;
+        c.vc = (entry.rx - BOX_FRAME) / (TEXT_CELL_WIDTH * g.cw) + 1;
+        c.vr = (entry.ry - BOX_FRAME) / TEXT_CELL_HEIGHT + 1;
         changed = true;
     }
 

@@ -1,21 +1,15 @@
 // The text box section of the dispatcher: cursor movement by click and keys,
 // the box's own scroll bars, editing (typing, splitting and joining lines),
-// and a view that keeps the cursor in sight and on the text.
+// and a view that keeps the cursor in sight and on the text. A run takes
+// its steps in that order: the click, the bars, the key, keeping in view.
 #include <algorithm>
 
 #include "core/dispatch.h"
 #include "core/hierarchy.h"
+#include "core/metrics.h"
 #include "memo/memo.h"
 
 namespace {
-
-constexpr int TEXT_CHAR_WIDTH = 8;
-constexpr int TEXT_ROW_HEIGHT = 16;
-constexpr int TEXT_FRAME = 2;  // the text starts this far inside the frame
-constexpr int TEXT_BAR = 10;   // thickness of each built-in bar, and side of its arrows
-// The bar's track runs between its arrows; its length less the arrows and
-// the thumb's margins divides the store's extent.
-constexpr int TEXT_TRACK_MARGIN = 34;
 
 std::string StoreLine(XmsHandle store, int index) { return LineStoreGetLine(store, static_cast<int16_t>(index)); }
 
@@ -45,186 +39,229 @@ void ShowColumn(int e, int cols, BoxCursor& c) {
     }
 }
 
-// The scroll offset a press on a bar's track gives: the thumb's centre under
-// the mouse. extent is the store's count or width, track the bar's length
-// less TEXT_TRACK_MARGIN, shown the rows or columns in view. A track of that
-// margin exactly has no length to divide by, and leaves the offset alone.
-int TrackScroll(int mouse, int extent, int track, int shown, int scroll) {
-    if (track == 0) return scroll;
-    const double r = static_cast<double>(extent) / track;
-    if (r == 0) return scroll;
-    const double thumb = DispatchRound(shown / r);
-    return DispatchRound((mouse - thumb / 2 - TEXT_BAR) * r);
+// What one run of the section works from, read once at its start. The
+// cursor's line is read before the click or key moves anything: the keys
+// edit the line the cursor stood on.
+struct TextRun {
+    ObjectHandle box;
+    XmsHandle store;
+    int w, h;        // the box's size
+    int vb, hb;      // its bars down the right edge and along the bottom, 1 or 0
+    int rows, cols;  // the text rows and character columns in view
+    int width;       // the store's line width: a line holds at most width - 1 characters
+    int count;       // the store's lines
+    std::string line;  // the cursor's line
+    int len;           // and its length
+};
+
+// False without a store: there is no text to edit or move over, and the box
+// is left as it stands.
+bool ReadTextRun(const DispatchEntry& entry, const BoxCursor& c, TextRun& run) {
+    run.box = entry.target;
+    run.store = static_cast<XmsHandle>(GetProp(run.box, PR_LINESTORE));
+    run.w = entry.width;
+    run.h = entry.height;
+    const int16_t bars = GetProp(run.box, PR_SCROLLBARS);
+    run.vb = VerticalBarsOf(bars);
+    run.hb = HorizontalBarsOf(bars);
+    run.rows = BoxTextRows(run.h, run.hb);
+    run.cols = BoxTextColumns(run.w, run.vb);
+    run.width = LineStoreWidth(run.store);
+    if (run.width < 1) return false;
+    run.count = LineStoreCount(run.store);
+    run.line = StoreLine(run.store, c.cr);
+    run.len = static_cast<int>(run.line.size());
+    return true;
+}
+
+// ---- Click and bars --------------------------------------------------------------------
+
+// A press in the text area, off the bars, puts the cursor's place in the
+// view on the cell under the mouse.
+bool ClickInText(const DispatchEntry& entry, const TextRun& run, BoxCursor& c) {
+    if (GetProp(run.box, PR_EVLDOWN) == 0 || entry.rx >= run.w - BOX_BAR * run.vb ||
+        entry.ry >= run.h - BOX_BAR * run.hb) {
+        return false;
+    }
+    c.vc = (entry.rx - BOX_FRAME) / TEXT_CELL_WIDTH + 1;
+    c.vr = (entry.ry - BOX_FRAME) / TEXT_CELL_HEIGHT + 1;
+    return true;
+}
+
+// A press or hold on one bar, along the bar at along, the box length long
+// along it: the track sets the scroll from the thumb's centre under the
+// mouse, over the range 0 to extent - shown (the store's lines or width less
+// the rows or columns in view); an arrow steps it by one when step says.
+// True when the press was on the track or an arrow took a step.
+bool PressOnBar(int along, int length, int extent, int shown, bool step, int& scroll) {
+    bool changed = false;
+    if (BOX_BAR < along && along < length - 2 * BOX_BAR) {
+        scroll = ScrollTrackValue(along, BOX_BAR, 0, extent - shown, shown, length - BOX_BAR_TRACK_MARGIN, scroll);
+        changed = true;
+    }
+    if (step && along < BOX_BAR) {
+        scroll--;
+        changed = true;
+    }
+    if (step && length - 2 * BOX_BAR < along && along < length - BOX_BAR) {
+        scroll++;
+        changed = true;
+    }
+    return changed;
+}
+
+// The bars' arrows scroll by one when the left button goes down on them and
+// again while it stays down as the clock says (entry.buttonStep); the tracks
+// put the thumb under the mouse on the press and on every pass it is held,
+// which depends on the mouse alone. On a box less than three bar widths high
+// (or wide) the two arrows overlap: a press there is on both, and their
+// steps cancel. A bar of BOX_BAR_TRACK_MARGIN exactly has no track to divide
+// by, and leaves the scroll alone.
+bool PressOnBars(const DispatchEntry& entry, const TextRun& run, BoxCursor& c) {
+    if (GetProp(run.box, PR_EVLDOWN) == 0 && GetProp(run.box, PR_EVLHELD) == 0) return false;
+    bool changed = false;
+    if (run.vb == 1 && entry.rx > run.w - BOX_BAR) {
+        changed = PressOnBar(entry.ry, run.h, run.count, run.rows, entry.buttonStep, c.sr);
+    }
+    if (run.hb == 1 && entry.ry > run.h - BOX_BAR) {
+        if (PressOnBar(entry.rx, run.w, run.width, run.cols, entry.buttonStep, c.sc)) changed = true;
+    }
+    return changed;
+}
+
+// ---- Keys ------------------------------------------------------------------------------
+
+// The store keeps its number of lines, so a new line pushes the last one
+// out: Enter is refused while the last line holds text, and on the last line
+// past its start, which has no line below to take the rest.
+void PressEnter(const TextRun& run, BoxCursor& c) {
+    const bool room = StoreLine(run.store, run.count).empty() && (c.cc == 1 || c.cr < run.count);
+    if (!room) {
+        // Nothing moves and the cursor stays, as for a character that does not fit.
+    } else if (c.cc == 1) {
+        // The current line moves down with the cursor.
+        LineStoreInsertLines(run.store, static_cast<int16_t>(c.cr), 1);
+        c.vr++;
+    } else {
+        SetStoreLine(run.store, c.cr, Head(run.line, c.cc - 1));
+        LineStoreInsertLines(run.store, static_cast<int16_t>(c.cr + 1), 1);
+        SetStoreLine(run.store, c.cr + 1, Tail(run.line, c.cc));
+        c.vr++;
+        c.vc = 1;
+        c.sc = 0;
+    }
+    MarkForRepaint(run.box);
+}
+
+void PressBackspace(const TextRun& run, BoxCursor& c) {
+    if (c.cc == 1 && c.cr > 1) {
+        // Joins the line to the one above, when the two fit in a line together.
+        const std::string above = StoreLine(run.store, c.cr - 1);
+        if (static_cast<int>(above.size()) + run.len < run.width) {
+            SetStoreLine(run.store, c.cr - 1, above + run.line);
+            LineStoreDeleteLines(run.store, static_cast<int16_t>(c.cr), 1);
+            c.vr--;
+            ShowColumn(static_cast<int>(above.size()) + 1, run.cols, c);
+        }
+    } else if (c.cc > 1) {
+        // Removes the character before the cursor.
+        if (c.cc - 1 <= run.len) SetStoreLine(run.store, c.cr, Head(run.line, c.cc - 2) + Tail(run.line, c.cc));
+        c.vc--;
+    }
+    MarkForRepaint(run.box);
+}
+
+void PressDelete(const TextRun& run, const BoxCursor& c) {
+    if (c.cc == 1 && run.len > 0) {
+        SetStoreLine(run.store, c.cr, Tail(run.line, 2));
+    } else if (c.cc > 1 && run.len >= c.cc) {
+        SetStoreLine(run.store, c.cr, Head(run.line, c.cc - 1) + Tail(run.line, c.cc + 1));
+    } else if (run.len < c.cc && c.cr < run.count) {
+        // After the end of the text: the next line joins this one, when both
+        // fit. The last line has no next line to join: the slot after it is
+        // no line of the text.
+        const std::string joined = run.line + StoreLine(run.store, c.cr + 1);
+        if (static_cast<int>(joined.size()) < run.width) {
+            SetStoreLine(run.store, c.cr, joined);
+            LineStoreDeleteLines(run.store, static_cast<int16_t>(c.cr + 1), 1);
+        }
+    }
+    MarkForRepaint(run.box);
+}
+
+// A line never holds more than width - 1 characters: a character that would
+// make it longer is not typed.
+void TypeCharacter(const TextRun& run, const std::string& keyText, BoxCursor& c) {
+    const std::string typed = Head(run.line, c.cc - 1) + keyText + Tail(run.line, c.cc);
+    if (run.store != 0 && static_cast<int>(typed.size()) < run.width) {
+        SetStoreLine(run.store, c.cr, typed);
+        c.vc++;
+    }
+}
+
+// The key the box takes this pass, if any (DispatchTakeKey): the cursor keys
+// both boxes share, End, the editing keys and the characters a line holds.
+// Any other key text (other extended keys, control characters, no key) only
+// counts as a change.
+bool TakeTextKey(const TextRun& run, const std::string& keyText, BoxCursor& c) {
+    if (!DispatchTakeKey(run.box)) return false;
+    const uint8_t first = keyText.empty() ? 0 : static_cast<uint8_t>(keyText[0]);
+    if (DispatchMoveCursor(keyText, run.rows, c)) {
+        // one of the cursor keys both boxes share
+    } else if (keyText == KEY_END) {
+        ShowColumn(run.len + 1, run.cols, c);
+    } else if (keyText == KEY_ENTER) {
+        PressEnter(run, c);
+    } else if (keyText == KEY_BACKSPACE) {
+        PressBackspace(run, c);
+    } else if (keyText == KEY_DELETE) {
+        PressDelete(run, c);
+    } else if (keyText.size() == 1 && first >= KEY_FIRST_PRINTABLE && first <= KEY_LAST_PRINTABLE) {
+        TypeCharacter(run, keyText, c);
+    }
+    return true;
+}
+
+// ---- Keep in view ----------------------------------------------------------------------
+
+// The cursor in view, on the store's lines and columns, and never further
+// than just after the end of its line. Negative scroll values are stored as
+// they are; every reader takes them as 0.
+void KeepCursorOnText(const TextRun& run, BoxCursor& c) {
+    DispatchKeepCursorInView(run.rows, run.cols, c);
+    if (run.rows + c.sr > run.count) {
+        c.sr = run.count - run.rows;
+        c.cr = run.count;
+    }
+    if (run.cols + c.sc > run.width) {
+        c.sc = run.width - run.cols;
+        c.cc = run.width;
+    }
+    const int e = static_cast<int>(StoreLine(run.store, c.cr).size()) + 1;
+    if (e < c.cc) {
+        c.sc = e - run.cols;
+        c.cc = e;
+    }
 }
 
 }  // namespace
 
-// Working values in int; the results go back into 16-bit properties.
+// Working values in int; the results go back into 16-bit properties. The box
+// is drawn again when a click, a bar or a key moved the cursor or changed
+// its line (the editing keys ask for their own repaint as they edit).
 void DispatchTextBox(const DispatchEntry& entry, const std::string& keyText) {
     const ObjectHandle t = entry.target;
-    const XmsHandle store = static_cast<XmsHandle>(GetProp(t, PR_LINESTORE));
-    const int16_t bars = GetProp(t, PR_SCROLLBARS);
-    const int vb = bars == 1 || bars == 3 ? 1 : 0;
-    const int hb = bars == 2 || bars == 3 ? 1 : 0;
-    const int w = entry.width, h = entry.height;
-    const int rx = entry.rx, ry = entry.ry;
-    const int rows = (h - TEXT_FRAME - TEXT_BAR * hb) / TEXT_ROW_HEIGHT;
-    const int cols = (w - TEXT_FRAME - TEXT_BAR * vb) / TEXT_CHAR_WIDTH;
-    const int width = LineStoreWidth(store);
-    // Without a store there is no text to edit or move over: the box is left as it stands.
-    if (width < 1) return;
-    const int count = LineStoreCount(store);
-
     const int cr0 = GetProp(t, PR_CURSORROW);
     const int cc0 = GetProp(t, PR_CURSORCOL);
     BoxCursor c = DispatchReadCursor(t);
-    const std::string line = StoreLine(store, c.cr);
-    const int len = static_cast<int>(line.size());
-    bool changed = false;
+    TextRun run{};
+    if (!ReadTextRun(entry, c, run)) return;
 
-    // A click in the text area, off the bars.
-    if (GetProp(t, PR_EVLDOWN) != 0 && rx < w - TEXT_BAR * vb && ry < h - TEXT_BAR * hb) {
-        c.vc = (rx - TEXT_FRAME) / TEXT_CHAR_WIDTH + 1;
-        c.vr = (ry - TEXT_FRAME) / TEXT_ROW_HEIGHT + 1;
-        changed = true;
-    }
+    bool changed = ClickInText(entry, run, c);
+    if (PressOnBars(entry, run, c)) changed = true;
+    if (TakeTextKey(run, keyText, c)) changed = true;
+    KeepCursorOnText(run, c);
 
-    // The bars' arrows scroll by one when the left button goes down on them
-    // and again while it stays down as the clock says (entry.buttonStep); the
-    // tracks put the thumb under the mouse on the press and on every pass it
-    // is held, which depends on the mouse alone. On a box less than three
-    // bar widths high (or wide) the two arrows overlap: a press there is on
-    // both, and their steps cancel.
-    if (GetProp(t, PR_EVLDOWN) != 0 || GetProp(t, PR_EVLHELD) != 0) {
-        const bool step = entry.buttonStep;
-        if (vb == 1 && rx > w - TEXT_BAR) {
-            if (TEXT_BAR < ry && ry < h - 2 * TEXT_BAR) {
-                c.sr = TrackScroll(ry, count, h - TEXT_TRACK_MARGIN, rows, c.sr);
-                changed = true;
-            }
-            if (step && ry < TEXT_BAR) {
-                c.sr--;
-                changed = true;
-            }
-            if (step && h - 2 * TEXT_BAR < ry && ry < h - TEXT_BAR) {
-                c.sr++;
-                changed = true;
-            }
-        }
-        if (hb == 1 && ry > h - TEXT_BAR) {
-            if (TEXT_BAR < rx && rx < w - 2 * TEXT_BAR) {
-                c.sc = TrackScroll(rx, width, w - TEXT_TRACK_MARGIN, cols, c.sc);
-                changed = true;
-            }
-            if (step && rx < TEXT_BAR) {
-                c.sc--;
-                changed = true;
-            }
-            if (step && w - 2 * TEXT_BAR < rx && rx < w - TEXT_BAR) {
-                c.sc++;
-                changed = true;
-            }
-        }
-    }
-
-    if (DispatchTakeKey(t)) {
-        changed = true;
-        const uint8_t first = keyText.empty() ? 0 : static_cast<uint8_t>(keyText[0]);
-        if (DispatchMoveCursor(keyText, rows, c)) {
-            // one of the cursor keys both boxes share
-        } else if (keyText == KEY_END) {
-            ShowColumn(len + 1, cols, c);
-        } else if (keyText == KEY_ENTER) {
-            // The store keeps its number of lines, so a new line pushes the
-            // last one out: Enter is refused while the last line holds text,
-            // and on the last line past its start, which has no line below
-            // to take the rest.
-            const bool room = StoreLine(store, count).empty() && (c.cc == 1 || c.cr < count);
-            if (!room) {
-                // Nothing moves and the cursor stays, as for a character that does not fit.
-            } else if (c.cc == 1) {
-                // The current line moves down with the cursor.
-                LineStoreInsertLines(store, static_cast<int16_t>(c.cr), 1);
-                c.vr++;
-            } else {
-                SetStoreLine(store, c.cr, Head(line, c.cc - 1));
-                LineStoreInsertLines(store, static_cast<int16_t>(c.cr + 1), 1);
-                SetStoreLine(store, c.cr + 1, Tail(line, c.cc));
-                c.vr++;
-                c.vc = 1;
-                c.sc = 0;
-            }
-            MarkForRepaint(t);
-        } else if (keyText == KEY_BACKSPACE) {
-            if (c.cc == 1 && c.cr > 1) {
-                // Joins the line to the one above, when the two fit in a line together.
-                const std::string above = StoreLine(store, c.cr - 1);
-                if (static_cast<int>(above.size()) + len < width) {
-                    SetStoreLine(store, c.cr - 1, above + line);
-                    LineStoreDeleteLines(store, static_cast<int16_t>(c.cr), 1);
-                    c.vr--;
-                    ShowColumn(static_cast<int>(above.size()) + 1, cols, c);
-                }
-            } else if (c.cc > 1) {
-                // Removes the character before the cursor.
-                if (c.cc - 1 <= len) SetStoreLine(store, c.cr, Head(line, c.cc - 2) + Tail(line, c.cc));
-                c.vc--;
-            }
-            MarkForRepaint(t);
-        } else if (keyText == KEY_DELETE) {
-            if (c.cc == 1 && len > 0) {
-                SetStoreLine(store, c.cr, Tail(line, 2));
-            } else if (c.cc > 1 && len >= c.cc) {
-                SetStoreLine(store, c.cr, Head(line, c.cc - 1) + Tail(line, c.cc + 1));
-            } else if (len < c.cc && c.cr < count) {
-                // After the end of the text: the next line joins this one,
-                // when both fit. The last line has no next line to join: the
-                // slot after it is no line of the text.
-                const std::string joined = line + StoreLine(store, c.cr + 1);
-                if (static_cast<int>(joined.size()) < width) {
-                    SetStoreLine(store, c.cr, joined);
-                    LineStoreDeleteLines(store, static_cast<int16_t>(c.cr + 1), 1);
-                }
-            }
-            MarkForRepaint(t);
-        } else if (keyText.size() == 1 && first >= KEY_FIRST_PRINTABLE && first <= KEY_LAST_PRINTABLE) {
-            // A line never holds more than width - 1 characters.
-            const std::string typed = Head(line, c.cc - 1) + keyText + Tail(line, c.cc);
-            if (store != 0 && static_cast<int>(typed.size()) < width) {
-                SetStoreLine(store, c.cr, typed);
-                c.vc++;
-            }
-        }
-        // Any other key text (other extended keys, control characters, no key) only counts as a change.
-    }
-
-    // Keep the cursor in view and on the text.
-    DispatchKeepRowInView(rows, c);
-    if (c.vc > cols) {
-        c.vc = cols;
-        c.sc++;
-    }
-    if (c.vc < 1) {
-        c.vc = 1;
-        c.sc--;
-    }
-    DispatchCursorFromView(c);
-    if (rows + c.sr > count) {
-        c.sr = count - rows;
-        c.cr = count;
-    }
-    if (cols + c.sc > width) {
-        c.sc = width - cols;
-        c.cc = width;
-    }
-    const int e = static_cast<int>(StoreLine(store, c.cr).size()) + 1;
-    if (e < c.cc) {
-        // Never further than just after the end of its line.
-        c.sc = e - cols;
-        c.cc = e;
-    }
-    // Negative scroll values are stored as they are; every reader takes them as 0.
-
-    if (changed && (c.cr != cr0 || c.cc != cc0 || StoreLine(store, c.cr) != line)) MarkForRepaint(t);
+    if (changed && (c.cr != cr0 || c.cc != cc0 || StoreLine(run.store, c.cr) != run.line)) MarkForRepaint(t);
     DispatchStoreCursor(t, c);
 }

@@ -4,6 +4,7 @@
 #include "core/forms.h"
 #include "core/globals.h"
 #include "core/hierarchy.h"
+#include "core/metrics.h"
 #include "core/objects.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ void CopyRectangle(ObjectHandle from, const int16_t (&fromFields)[4], ObjectHand
 void PlaceMinimizedBar(ObjectHandle form) {
     int before = 0;
     for (ObjectHandle h = 1; h < form && h <= MAX_OBJECT_HANDLE; ++h) {
-        if (ObjectTable[h].inUse != 0 && GetProp(h, PR_TYPE) == OT_FORM) before++;
+        if (ObjectTable[h].inUse != 0 && IsForm(h)) before++;
     }
     const int slot = before - 1;
     const int perRow = std::max(1, ScreenWidth / MINIMIZED_WIDTH);

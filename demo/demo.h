@@ -103,7 +103,8 @@ bool DemoPassHook();
 // pointer hidden around it only then), clear the events. False when the
 // program is to end: the desktop closed, or Escape the key text.
 bool DemoPass();
-// Before the first pass: it counts as marked, since it draws everything.
+// Before the first pass: everything marked for it (MarkForRepaint of the
+// desktop), since it draws everything.
 void DemoLoopBegin();
 // DemoLoopBegin, then passes until one says to end.
 void DemoMainLoop();

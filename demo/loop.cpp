@@ -107,12 +107,9 @@ bool DemoPass() {
     DispatchEvents(EventTarget, InputX, InputY, KeyText);
     if (!DemoPassHook()) return false;
 
-    // A button redrawn by its flag alone leaves RepaintPending clear, yet it
-    // lies under the pointer that pressed it: painting it with the pointer
-    // drawn would leave the pointer's saved background stale. So the pointer
-    // also goes while the pass's target waits to be painted.
-    const bool underPointer = EventTarget != 0 && GetProp(EventTarget, PR_PAINTED) == 0;
-    const bool hide = RepaintPending != 0 || underPointer;
+    // Read once, before the paint: the walk may mark a form again on its way
+    // (core/globals.h), and the pointer is to come back only if it went.
+    const bool hide = RepaintPending != 0;
     if (hide) HideCursor();
     PaintAllForms();
     if (hide) ShowCursor();
@@ -124,9 +121,9 @@ bool DemoPass() {
 
 void DemoLoopBegin() {
     // Every object is new and unpainted, so the first pass draws the whole
-    // screen over the pointer shown at start-up: it counts as marked, and
-    // the pointer is taken off and put back around it.
-    RepaintPending = 1;
+    // screen over the pointer shown at start-up: it is asked for as any
+    // other paint, and the pointer is taken off and put back around it.
+    MarkForRepaint(RecordGetProp(DesktopRecord, PR_HANDLE));
 }
 
 void DemoMainLoop() {

@@ -34,7 +34,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 void DemoSetUpToolkit() {
     CreateObjectTables();
-    TitleHeight = 20;
+    TitleHeight = DEFAULT_TITLE_HEIGHT;
     ColourActiveTitle = 0x0000FF;
     ColourFace = 0x808080;
     ColourHighlight = 0xFFFFFF;

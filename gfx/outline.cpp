@@ -109,7 +109,7 @@ uint32_t StripBlockBytes(int32_t edgeLength, int16_t screenSide) {
 void TrackOutline(ObjectHandle handle, int16_t& dx, int16_t& dy, bool resize) {
     OutlineTrack track{};
     track.resize = resize;
-    if (GetProp(handle, PR_TYPE) == OT_FORM) {
+    if (IsForm(handle)) {
         track.x0 = GetProp(handle, PR_LEFT);
         track.y0 = GetProp(handle, PR_TOP);
     }

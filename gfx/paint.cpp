@@ -44,7 +44,7 @@ void NoteDrawn(DrawnAreas& drawn, ObjectHandle h, const PaintedArea& area) {
 }
 
 PaintedArea AreaOf(ObjectHandle h) {
-    const bool form = GetProp(h, PR_TYPE) == OT_FORM;
+    const bool form = IsForm(h);
     const int left = GetProp(h, form ? PR_LEFT : PR_ABSLEFT), top = GetProp(h, form ? PR_TOP : PR_ABSTOP);
     return {left, top, left + GetProp(h, PR_WIDTH), top + GetProp(h, PR_HEIGHT)};
 }
@@ -73,7 +73,7 @@ void LayoutAndPaint(const ChildControlLists& tree, ObjectHandle p, int depth, Dr
 // the hit test gives the press to. Drawn again, the part is noted as drawn,
 // so a form above that lies over it is drawn again as well.
 void KeepFormFrameOnTop(ObjectHandle f, DrawnAreas& drawn, int first) {
-    if (GetProp(f, PR_TYPE) != OT_FORM || GetProp(f, PR_VISIBLE) == 0) return;
+    if (!IsForm(f) || GetProp(f, PR_VISIBLE) == 0) return;
     const PaintedObject form = ReadPaintedObject(f, OT_FORM);
     const PaintedArea bar = FormTitleBarArea(form), grip = FormGripArea(form);
     const bool showsGrip = FormShowsGrip(form.style, form.winState);
@@ -128,7 +128,7 @@ void PaintAllForms() {
     DrawnAreas drawn;
     for (ObjectHandle f : FormList) {
         if (f == 0) break;
-        if (GetProp(f, PR_TYPE) != OT_FORM) continue;
+        if (!IsForm(f)) continue;
         const int left = GetProp(f, PR_LEFT);
         const int top = GetProp(f, PR_TOP);
         // The far edges come from the position before it is held on the screen.
@@ -136,7 +136,8 @@ void PaintAllForms() {
         const int bottom = top + GetProp(f, PR_HEIGHT);
         // What a lower form drew inside its rectangle may lie under this form:
         // the form is drawn again over it, or a control of a form behind
-        // would show through the forms in front of it.
+        // would show through the forms in front of it. Asked for as any
+        // repaint is, within the paint already under way.
         const PaintedArea area{left, top, right, bottom};
         for (int i = 0; i < drawn.count; ++i) {
             if (Overlap(drawn.areas[i].area, area)) {

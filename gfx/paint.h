@@ -17,13 +17,15 @@
 // Corner pairs are inclusive; coordinates that leave the 16-bit range are
 // held at its ends, so no sum wraps a drawing round to the other side.
 //
-// Builds on: core (objects, forms, globals, hierarchy), kernel (drawing and
-// text), memo (the line stores of text and list boxes). State: none.
+// Builds on: core (objects, forms, globals, hierarchy, and metrics for the
+// measurements the dispatcher clicks by), kernel (drawing and text), memo
+// (the line stores of text and list boxes). State: none.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "core/metrics.h"
 #include "core/objects.h"
 
 // ---- Glyphs of DrawGlyphButton ---------------------------------------------------------
@@ -42,10 +44,8 @@ inline constexpr int16_t GlyphArrowLeft = 9;
 inline constexpr int16_t GlyphArrowRight = 10;
 inline constexpr int16_t GlyphGrip = 11;
 
-// Text metrics of the 8 x 16 font the mode set selects: columns step by 8;
-// text and list box rows by 16, wrapped lines of boxed text by 15.
-inline constexpr int TEXT_CELL_WIDTH = 8;
-inline constexpr int TEXT_ROW_STEP = 16;
+// Text in the 8 x 16 font the mode set selects: columns step by
+// TEXT_CELL_WIDTH (core/metrics.h), wrapped lines of boxed text by 15.
 inline constexpr int WRAPPED_LINE_STEP = 15;
 inline constexpr char LINE_SEPARATOR = '\r';
 

@@ -14,10 +14,6 @@ constexpr int INDICATOR_INSET = 3;
 constexpr int INDICATOR_SIZE = 10;
 constexpr int INDICATOR_CAPTION_LEFT = 16;
 
-constexpr int16_t ORIENTATION_HORIZONTAL = 0;
-constexpr int16_t ORIENTATION_VERTICAL = 1;
-constexpr int16_t ORIENTATION_HORIZONTAL_TOO = 2;
-
 int16_t Alignment(const PaintedObject& c) { return (c.style & CS_CENTRE) != 0 ? 1 : 0; }
 
 void Caption(const PaintedObject& c, int left, int top) {
@@ -71,15 +67,15 @@ void PaintScrollBar(const PaintedObject& c) {
     if (value < min) value = min;
     SetProp(c.handle, PR_VALUE, static_cast<int16_t>(value));
 
-    const bool vertical = orientation == ORIENTATION_VERTICAL;
-    if (!vertical && orientation != ORIENTATION_HORIZONTAL && orientation != ORIENTATION_HORIZONTAL_TOO) return;
+    const bool vertical = ScrollBarIsVertical(orientation);
+    if (!vertical && !ScrollBarIsHorizontal(orientation)) return;
 
     // The arrow buttons are squares as wide as the bar is thick.
     const int x = c.x, y = c.y, w = c.width, h = c.height;
-    const int track = vertical ? h - 2 * w - 4 : w - 2 * h - 4;
+    const int track = vertical ? ScrollBarTrack(h, w) : ScrollBarTrack(w, h);
     int16_t n = 0;
     int16_t p = 0;
-    ThumbGeometry(min, max, page, value, track, n, p);
+    ScrollThumbGeometry(min, max, page, value, track, n, p);
     if (vertical) {
         BevelBoxAt(x, y + w, x + w, y + h - w, c.dark, c.dark, c.light);
         GlyphButtonAt(x, y, w, GlyphArrowUp, c.light, c.face, c.text, c.dark);

@@ -12,28 +12,15 @@
 
 namespace {
 
-// Inset of the text grid from the control's edges.
-constexpr int GRID_INSET = 2;
-// The text box's built-in bars: their thickness and the glyph buttons on them.
-constexpr int BAR_THICKNESS = 10;
-// Track of a built-in bar: the control's length less both buttons and the
-// 14 pixels the bar leaves free at its far end.
-constexpr int BAR_TRACK_LESS = 34;
-
-constexpr int16_t SCROLLBARS_VERTICAL = 1;
-constexpr int16_t SCROLLBARS_HORIZONTAL = 2;
-constexpr int16_t SCROLLBARS_BOTH = 3;
-
-// The grid a text or list box shows, from its size and its bars.
+// The grid a text or list box shows, from its size and its bars (the
+// measurements are the dispatcher's too: core/metrics.h).
 struct VisibleGrid {
     int rows;  // text rows that fit
     int cols;  // one less than the character columns that fit
 };
 
 VisibleGrid GridOf(const PaintedObject& c, int vb, int hb) {
-    // Truncating towards zero, as the division does.
-    return {(c.height - GRID_INSET - BAR_THICKNESS * hb) / TEXT_ROW_STEP,
-            (c.width - GRID_INSET - BAR_THICKNESS * vb) / TEXT_CELL_WIDTH - 1};
+    return {BoxTextRows(c.height, hb), BoxTextColumns(c.width, vb) - 1};
 }
 
 // The scroll position and cursor of both boxes, held in range for drawing
@@ -68,17 +55,17 @@ std::string Cell(const std::string& text, int from, int count) {
 }
 
 void BarButton(int x, int y, int16_t glyph) {
-    GlyphButtonAt(x, y, BAR_THICKNESS, glyph, ColourHighlight, ColourFace, ColourGlyph, ColourShadow);
+    GlyphButtonAt(x, y, BOX_BAR, glyph, ColourHighlight, ColourFace, ColourGlyph, ColourShadow);
 }
 
 void PaintTextBoxInside(const PaintedObject& c, int vb, int hb, const VisibleGrid& grid) {
     const ViewState v = ViewOf(c);
     const int x = c.x, y = c.y, w = c.width, h = c.height;
-    BevelFrameAt(x, y, x + w - (BAR_THICKNESS + 1) * vb, y + h - (BAR_THICKNESS + 1) * hb, c.light, c.dark);
+    BevelFrameAt(x, y, x + w - (BOX_BAR + 1) * vb, y + h - (BOX_BAR + 1) * hb, c.light, c.dark);
 
     // Every row painted across its full width, past the store's last line too.
     for (int i = v.top + 1; i <= v.top + grid.rows; ++i) {
-        TextAt(x + GRID_INSET, y + GRID_INSET + TEXT_ROW_STEP * (i - v.top - 1),
+        TextAt(x + BOX_FRAME, y + BOX_FRAME + TEXT_CELL_HEIGHT * (i - v.top - 1),
                Cell(StoreLine(v.store, i), v.left, grid.cols + 1), c.text, c.face);
     }
 
@@ -86,25 +73,28 @@ void PaintTextBoxInside(const PaintedObject& c, int vb, int hb, const VisibleGri
     // or not, as the text box keeps it in view itself.
     const std::string line = StoreLine(v.store, v.crow);
     const std::string under = v.ccol <= static_cast<int>(line.size()) ? line.substr(v.ccol - 1, 1) : "_";
-    TextAt(x + TEXT_CELL_WIDTH * (v.ccol - v.left) - 6, y + TEXT_ROW_STEP * (v.crow - v.top) - 14, under, c.face,
-           c.text);
+    TextAt(x + BOX_FRAME + TEXT_CELL_WIDTH * (v.ccol - v.left - 1),
+           y + BOX_FRAME + TEXT_CELL_HEIGHT * (v.crow - v.top - 1), under, c.face, c.text);
 
     // A bar whose range is empty keeps the thumb of the bar drawn before it.
     int16_t n = 0;
     int16_t p = 0;
+    const int b = BOX_BAR;
     if (vb != 0) {
-        ThumbGeometry(0, LineStoreCount(v.store) - grid.rows, grid.rows, v.top, h - BAR_TRACK_LESS, n, p);
-        BevelBoxAt(x + w - 10, y + 10, x + w, y + h - 20, ColourShadow, ColourShadow, ColourHighlight);
-        BarButton(x + w - 10, y, GlyphArrowUp);
-        BarButton(x + w - 10, y + h - 20, GlyphArrowDown);
-        BevelBoxAt(x + w - 10, y + 10 + p, x + w - 1, y + 10 + p + n, ColourHighlight, ColourFace, ColourShadow);
+        ScrollThumbGeometry(0, LineStoreCount(v.store) - grid.rows, grid.rows, v.top, h - BOX_BAR_TRACK_MARGIN, n,
+                            p);
+        BevelBoxAt(x + w - b, y + b, x + w, y + h - 2 * b, ColourShadow, ColourShadow, ColourHighlight);
+        BarButton(x + w - b, y, GlyphArrowUp);
+        BarButton(x + w - b, y + h - 2 * b, GlyphArrowDown);
+        BevelBoxAt(x + w - b, y + b + p, x + w - 1, y + b + p + n, ColourHighlight, ColourFace, ColourShadow);
     }
     if (hb != 0) {
-        ThumbGeometry(0, LineStoreWidth(v.store) - grid.cols, grid.cols, v.left, w - BAR_TRACK_LESS, n, p);
-        BevelBoxAt(x + 10, y + h - 10, x + w - 20, y + h, ColourShadow, ColourShadow, ColourHighlight);
-        BarButton(x, y + h - 10, GlyphArrowLeft);
-        BarButton(x + w - 20, y + h - 10, GlyphArrowRight);
-        BevelBoxAt(x + 10 + p, y + h - 10, x + 10 + p + n, y + h - 1, ColourHighlight, ColourFace, ColourShadow);
+        ScrollThumbGeometry(0, LineStoreWidth(v.store) - grid.cols, grid.cols, v.left, w - BOX_BAR_TRACK_MARGIN, n,
+                            p);
+        BevelBoxAt(x + b, y + h - b, x + w - 2 * b, y + h, ColourShadow, ColourShadow, ColourHighlight);
+        BarButton(x, y + h - b, GlyphArrowLeft);
+        BarButton(x + w - 2 * b, y + h - b, GlyphArrowRight);
+        BevelBoxAt(x + b + p, y + h - b, x + b + p + n, y + h - 1, ColourHighlight, ColourFace, ColourShadow);
     }
 }
 
@@ -112,8 +102,8 @@ void PaintTextBoxInside(const PaintedObject& c, int vb, int hb, const VisibleGri
 
 void PaintTextBox(const PaintedObject& c) {
     const int16_t bars = GetProp(c.handle, PR_SCROLLBARS);
-    const int vb = bars == SCROLLBARS_VERTICAL || bars == SCROLLBARS_BOTH ? 1 : 0;
-    const int hb = bars == SCROLLBARS_HORIZONTAL || bars == SCROLLBARS_BOTH ? 1 : 0;
+    const int vb = VerticalBarsOf(bars);
+    const int hb = HorizontalBarsOf(bars);
     const VisibleGrid grid = GridOf(c, vb, hb);
     if (grid.cols + 1 >= 0) {
         PaintTextBoxInside(c, vb, hb, grid);
@@ -149,14 +139,15 @@ void PaintListBox(const PaintedObject& c) {
     // Cells of no characters draw nothing, however many of them fit.
     if (cw == 0) return;
 
+    // Only the item columns that end well inside the visible ones are drawn,
+    // the same the list box section keeps its cursor in.
+    const int across = std::min(k, ListCellsInView(grid.cols + 1, cw));
     for (int m = v.top; m < v.top + grid.rows; ++m) {
-        for (int j = v.left; j < v.left + k; ++j) {
-            // A cell is drawn only when it ends strictly inside the visible columns.
-            if ((j - v.left + 1) * cw >= grid.cols) break;
+        for (int j = v.left; j < v.left + across; ++j) {
             const int index = k * m + j + 1;
             const std::string item = index <= count ? StoreLine(v.store, index) : std::string();
             const bool selected = m == v.crow - 1 && j == v.ccol - 1;
-            TextAt(x + GRID_INSET + TEXT_CELL_WIDTH * cw * (j - v.left), y + GRID_INSET + TEXT_ROW_STEP * (m - v.top),
+            TextAt(x + BOX_FRAME + TEXT_CELL_WIDTH * cw * (j - v.left), y + BOX_FRAME + TEXT_CELL_HEIGHT * (m - v.top),
                    Cell(item, 0, cw), selected ? c.face : c.text, selected ? c.text : c.face);
         }
     }

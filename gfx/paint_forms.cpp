@@ -52,7 +52,7 @@ void PaintFormTitleBar(const PaintedObject& form) {
 void PaintFormGrip(const PaintedObject& form) {
     if (!FormShowsGrip(form.style, form.winState)) return;
     const int right = form.x + form.width, bottom = form.y + form.height;
-    GlyphButtonAt(right - FORM_GRIP_SIZE, bottom - FORM_GRIP_SIZE, FORM_GRIP_SIZE, GlyphGrip, ColourHighlight,
+    GlyphButtonAt(right - GRIP_BUTTON_SIZE, bottom - GRIP_BUTTON_SIZE, GRIP_BUTTON_SIZE, GlyphGrip, ColourHighlight,
                   ColourFace, ColourGlyph, ColourShadow);
 }
 
@@ -62,5 +62,5 @@ PaintedArea FormTitleBarArea(const PaintedObject& form) {
 
 PaintedArea FormGripArea(const PaintedObject& form) {
     const int right = form.x + form.width, bottom = form.y + form.height;
-    return {right - FORM_GRIP_SIZE, bottom - FORM_GRIP_SIZE, right, bottom};
+    return {right - GRIP_BUTTON_SIZE, bottom - GRIP_BUTTON_SIZE, right, bottom};
 }

@@ -2,12 +2,14 @@
 // the drawing of each group of types, and the number rules they share.
 // Not for use outside gfx.
 //
-// Builds on: paint.h. State: none.
+// Builds on: paint.h, core/metrics.h (the measurements and number rules
+// the dispatcher goes by too). State: none.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "core/metrics.h"
 #include "gfx/paint.h"
 
 // What the common frame reads before drawing. For a form x and y are its
@@ -39,8 +41,6 @@ void PaintFormGrip(const PaintedObject& form);
 // TitleHeight below it, the grip's button in the far corner.
 PaintedArea FormTitleBarArea(const PaintedObject& form);
 PaintedArea FormGripArea(const PaintedObject& form);
-// Side of the grip's button; it reaches the form's far corner.
-inline constexpr int FORM_GRIP_SIZE = 8;
 void PaintButton(const PaintedObject& object);
 void PaintLabel(const PaintedObject& object);
 void PaintCheckOrOption(const PaintedObject& object);
@@ -61,17 +61,8 @@ void TextInBoxAt(int x1, int y1, int x2, int y2, const std::string& text, int16_
                  ColourValue background);
 
 // ---- Number rules ------------------------------------------------------------------------
+// R, round half to even, and the scroll thumb's place are the dispatcher's
+// too: RoundHalfEven and ScrollThumbGeometry (core/metrics.h).
 
 // A coordinate computed in int, held to the 16-bit range the kernel takes.
 int16_t ClampCoord(int value);
-// R(v): to the nearest integer, an exact half to the even neighbour, held to
-// the 16-bit range; NaN gives 0.
-int16_t RoundHalfEven(double value);
-
-// A scroll thumb: length n (its two corners n apart, so it covers n + 1
-// pixels) and offset p from the channel start, for a range of values
-// min ... max, a page, a value and a track of t pixels. False, with n and p
-// untouched, when max - min + page is 0: the ratio is 0 and the caller
-// decides. A track of 0 pixels gives the thumb the ratio takes as the track
-// shrinks to nothing: length 2 at offset 1, filling the channel's inside.
-bool ThumbGeometry(int min, int max, int page, int value, int track, int16_t& length, int16_t& offset);

@@ -1,6 +1,5 @@
 // The five drawing primitives, the glyphs, and the number rules they share with the painter.
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "gfx/paint_parts.h"
@@ -107,31 +106,6 @@ int16_t ClampCoord(int value) {
     if (value < std::numeric_limits<int16_t>::min()) return std::numeric_limits<int16_t>::min();
     if (value > std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
     return static_cast<int16_t>(value);
-}
-
-int16_t RoundHalfEven(double value) {
-    if (std::isnan(value)) return 0;
-    // nearbyint rounds exact halves to even in the default rounding mode.
-    const double rounded = std::nearbyint(value);
-    if (rounded <= std::numeric_limits<int16_t>::min()) return std::numeric_limits<int16_t>::min();
-    if (rounded >= std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
-    return static_cast<int16_t>(rounded);
-}
-
-bool ThumbGeometry(int min, int max, int page, int value, int track, int16_t& length, int16_t& offset) {
-    const double range = static_cast<double>(max) - min + page;
-    if (range == 0) return false;
-    if (track == 0) {
-        // The ratio range / track grows without bound as the track shrinks:
-        // page / r and (value - min) / r go to 0.
-        length = 2;
-        offset = 1;
-        return true;
-    }
-    const double ratio = range / track;
-    length = RoundHalfEven(page / ratio + 2);
-    offset = RoundHalfEven((value - min) / ratio + 1);
-    return true;
 }
 
 // ---- Primitives ----------------------------------------------------------------------------

@@ -16,18 +16,19 @@ protected:
 
 // ---- Buttons -------------------------------------------------------------------------
 
-TEST_F(ControlsTest, AButtonPressRepaintsOnlyTheButtonAndLeavesThePointerAlone) {
+// The button asks for its repaint as every object does, so that the main
+// loop lifts the pointer that pressed it off it for the paint.
+TEST_F(ControlsTest, AButtonPressRepaintsOnlyTheButtonAndAsksForThePaint) {
     const ObjectHandle button = AddControl(kCheckForm, OT_BUTTON, 110, 1, 80, 20);
     Focus(kCheckBox1);
     MarkAllPainted();
     Pass(button, {PR_EVLDOWN}, 5, 5);
-    // The focus change marks the check box that lost it; the button's own
-    // repaint is its flag alone.
+    // The focus change marks the check box that lost it, and the button itself.
     EXPECT_TRUE(Marked(button));
     MarkAllPainted();
     Pass(button, {PR_EVLUP, PR_EVLCLICK}, 5, 5);
     EXPECT_EQ(MarkedObjects(), Handles{button});
-    EXPECT_EQ(RepaintPending, 0);
+    EXPECT_EQ(RepaintPending, 1);
 }
 
 TEST_F(ControlsTest, AButtonOutsideTheActiveFormDoesNotReact) {

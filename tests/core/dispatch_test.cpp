@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/metrics.h"
 #include "tests/core/demo_scene.h"
 
 namespace {
@@ -157,15 +158,15 @@ TEST(DispatchClockTest, TheClockIsSecondsSinceMidnightInHundredthsMovingWithTheT
     EXPECT_EQ(DispatchClock(), now);
 }
 
-TEST(DispatchRoundTest, HalvesGoToTheEvenNeighbourAndResultsStayIn16Bits) {
-    EXPECT_EQ(DispatchRound(5.49), 5);
-    EXPECT_EQ(DispatchRound(17.6), 18);
-    EXPECT_EQ(DispatchRound(2.5), 2);
-    EXPECT_EQ(DispatchRound(3.5), 4);
-    EXPECT_EQ(DispatchRound(-2.5), -2);
-    EXPECT_EQ(DispatchRound(1e9), INT16_MAX);
-    EXPECT_EQ(DispatchRound(-1e9), INT16_MIN);
-    EXPECT_EQ(DispatchRound(std::nan("")), 0);
+TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbourAndResultsStayIn16Bits) {
+    EXPECT_EQ(RoundHalfEven(5.49), 5);
+    EXPECT_EQ(RoundHalfEven(17.6), 18);
+    EXPECT_EQ(RoundHalfEven(2.5), 2);
+    EXPECT_EQ(RoundHalfEven(3.5), 4);
+    EXPECT_EQ(RoundHalfEven(-2.5), -2);
+    EXPECT_EQ(RoundHalfEven(1e9), INT16_MAX);
+    EXPECT_EQ(RoundHalfEven(-1e9), INT16_MIN);
+    EXPECT_EQ(RoundHalfEven(std::nan("")), 0);
 }
 
 }  // namespace

@@ -95,8 +95,8 @@ TEST_F(DemoRunTest, APressOnTheDesktopFocusesItAndKeepsTheActiveForm) {
     EXPECT_EQ(TitleColour(kDesktop), kInactiveTitle);
 }
 
-// A button is redrawn on release by its flag alone, with RepaintPending
-// clear; the pointer that released it lies over it all the same.
+// A button is redrawn on release under the pointer that released it: the
+// pointer is lifted off for that paint as for any other.
 TEST_F(DemoRunTest, AButtonRedrawnUnderThePointerLeavesNoStalePatchBehind) {
     static uint8_t buttonRecord[PROPERTY_RECORD_BYTES];
     CreateControl(buttonRecord, CheckFormRecord, OT_BUTTON, 1, 110, 100, 80, 30, "OK");

@@ -183,7 +183,7 @@ protected:
         CreateObjectTables();
         ScreenWidth = width;
         ScreenHeight = height;
-        TitleHeight = 20;
+        TitleHeight = DEFAULT_TITLE_HEIGHT;
         ColourFace = colours.face;
         ColourHighlight = colours.highlight;
         ColourShadow = colours.shadow;
