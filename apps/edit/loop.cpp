@@ -20,9 +20,11 @@ ObjectHandle HandleOf(const uint8_t* record) { return RecordGetProp(record, EDIT
 
 bool Clicked(const uint8_t* record) { return RecordGetProp(record, EDIT_RECORD_BYTES, PR_EVLCLICK) != 0; }
 
-bool IsFunctionKey(uint8_t scan) {
-    return EditKeyText.size() == 2 && EditKeyText[0] == '\0' && static_cast<uint8_t>(EditKeyText[1]) == scan;
+// A key that went down this pass (a held key does not repeat a command).
+bool KeyWentDown(const std::string& key) {
+    return EditTarget != 0 && GetProp(EditTarget, PR_EVKEYDOWN) != 0 && EditKeyText == key;
 }
+bool FunctionKeyWentDown(uint8_t scan) { return KeyWentDown(std::string{'\0', static_cast<char>(scan)}); }
 
 // The focus moved as a press moves it (the dispatcher's own steps), for the
 // object a form in front, or the text box behind it again, starts with: the
@@ -148,7 +150,7 @@ bool Ask(int action) {
 // The question's answers. False when the program is to end.
 bool Answer() {
     const int action = EditPendingAction;
-    const bool cancel = Clicked(EditAskCancel) || EditKeyText == KEY_ESCAPE;
+    const bool cancel = Clicked(EditAskCancel) || KeyWentDown(KEY_ESCAPE);
     if (cancel) {
         EditPendingAction = EDIT_ACTION_NONE;
         BackToText();
@@ -242,17 +244,17 @@ bool EditPassHook() {
     const ObjectHandle modal = EditModalForm();
     if (modal == HandleOf(EditAskForm)) return Answer();
     if (modal == HandleOf(EditListForm)) {
-        if (Clicked(EditListCancel) || EditKeyText == KEY_ESCAPE) {
+        if (Clicked(EditListCancel) || KeyWentDown(KEY_ESCAPE)) {
             BackToText();
-        } else if (Clicked(EditListOpen) || EditKeyText == KEY_ENTER) {
+        } else if (Clicked(EditListOpen) || KeyWentDown(KEY_ENTER)) {
             OpenChosen();
         }
         return true;
     }
-    if (Clicked(EditSaveButton) || IsFunctionKey(EDIT_SAVE_SCAN)) EditSave();
-    if (Clicked(EditOpenButton) || IsFunctionKey(EDIT_OPEN_SCAN)) Ask(EDIT_ACTION_OPEN);
+    if (Clicked(EditSaveButton) || FunctionKeyWentDown(EDIT_SAVE_SCAN)) EditSave();
+    if (Clicked(EditOpenButton) || FunctionKeyWentDown(EDIT_OPEN_SCAN)) Ask(EDIT_ACTION_OPEN);
     if (Clicked(EditNewButton)) Ask(EDIT_ACTION_NEW);
-    if (RecordGetProp(EditDesktop, PR_EVCLOSE) != 0 || EditKeyText == KEY_ESCAPE) return Ask(EDIT_ACTION_END);
+    if (RecordGetProp(EditDesktop, PR_EVCLOSE) != 0 || KeyWentDown(KEY_ESCAPE)) return Ask(EDIT_ACTION_END);
     UpdateName();
     return true;
 }
