@@ -141,7 +141,7 @@ bool Ask(int action) {
     }
     EditPendingAction = action;
     const ObjectHandle label = HandleOf(EditAskLabel);
-    CaptionOf(label) = "Save the changes to " + EditNameCaption().substr(0, EditNameCaption().rfind(", changed")) + "?";
+    CaptionOf(label) = EditFileName.empty() ? "Save the changes first?" : "Save the changes to " + EditFileName + "?";
     ShowForm(EditAskForm, true);
     Focus(HandleOf(EditAskSave));
     return true;
@@ -184,6 +184,12 @@ void EditSay(const std::string& message) {
 }
 
 bool EditOpenFile(const std::string& name) {
+    // Without its store the text box shows nothing and keeps nothing: a
+    // file opened into it would be saved back empty.
+    if (EditStore == 0) {
+        EditSay(name + " is not opened: there is no room in memory for the text");
+        return false;
+    }
     EditText text;
     std::string message;
     const int read = EditLoadFile(name, text, message);

@@ -39,6 +39,7 @@ protected:
     std::filesystem::path dir;
     std::filesystem::path before;
     bool running = true;
+    MachineConfig config = TestMachineConfig();
 
     void SetUp() override {
         char pattern[] = "/tmp/vesaedit_test_XXXXXX";
@@ -60,7 +61,7 @@ protected:
     // The entry's steps, with file on the command line (none when empty), the
     // mouse over the text box before the first pass.
     void Start(const std::string& file = "") {
-        TestReset(TestMachineConfig());
+        TestReset(config);
         EditLoopReset();
         EditCommandLine = EditOptions{};
         EditStartUp();

@@ -195,6 +195,19 @@ TEST_F(EditRunTest, ANewFileIsMadeByTheFirstSave) {
     EXPECT_EQ(Caption(EditNameLabel), "new.txt");
 }
 
+// Without room in extended memory for the text, no file is opened into
+// an editor that could not hold it, and none is saved back empty.
+TEST_F(EditRunTest, WithoutRoomForTheTextNoFileIsOpened) {
+    config.xmsPoolKb = 64;
+    Write("notes.txt", "kept\n");
+    Start("notes.txt");
+    EXPECT_EQ(EditStore, 0);
+    EXPECT_EQ(Caption(EditMessageLabel), "notes.txt is not opened: there is no room in memory for the text");
+    EXPECT_EQ(Caption(EditNameLabel), "(no name)");
+    Key(kScanF2);
+    EXPECT_EQ(Read("notes.txt"), "kept\n");
+}
+
 // ---- Saves that cannot be made ------------------------------------------------------------
 
 // A file marked read-only is not replaced, whoever runs the editor: the
