@@ -98,6 +98,25 @@ TEST_P(EditLineEndsTest, TheSavedFileHasEachLineEndWhereTheEditsLeftIt) {
 
 INSTANTIATE_TEST_SUITE_P(Edits, EditLineEndsTest, ::testing::ValuesIn(kEdits), CaseName<Edit>);
 
+// A held key repeats by the clock, and the ends follow every repeat taken
+// (and only those): Backspace held at the start of the last line joins and
+// deletes its way to the top.
+TEST_F(EditKeysTest, AHeldKeyIsFollowedRepeatByRepeat) {
+    Write("file.txt", "a\nb\r\nc\nd\n");
+    Start("file.txt");
+    Press("DDD");
+    MachineKeyScan(kScanBackspace, true);
+    MachineKeyStroke(0x08, kScanBackspace);
+    for (int i = 0; i < 400; ++i) {
+        ClockAdvanceMicros(10000);
+        Pass();
+    }
+    MachineKeyScan(kScanBackspace, false);
+    Pass();
+    Key(kScanF2);
+    EXPECT_EQ(Read("file.txt"), "d\n");
+}
+
 TEST_F(EditKeysTest, KeysThatChangeNothingLeaveTheTextUnchanged) {
     Write("file.txt", "ab\n");
     Start("file.txt");
