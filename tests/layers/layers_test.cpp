@@ -7,6 +7,10 @@
 // folder and every module's link line, and fail on an edge the table does
 // not allow, and on a system header outside the platform. Adding an edge:
 // add it here, in the same commit, and say why.
+//
+// Within the modules, the public headers are the ones the package's header
+// (vesatk/toolkit.h) includes and installs: they include only each other,
+// and the demonstration and the examples need nothing beyond them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,11 +62,18 @@ const Layer LAYERS[] = {
      "primitives, the painter of the object tree, the move and resize outline"},
     {"demo",     {"core", "gfx", "svga", "kernel", "pointer", "mouse", "memo", "xms", "export", "platform", "guest"},
      "the demonstration program: start-up, objects, main loop"},
+    {"vesatk",   {"core", "gfx", "svga", "kernel", "pointer", "mouse", "memo", "xms", "slots", "export", "platform",
+                  "guest"},
+     "the package: vesatk/toolkit.h brings in the public headers of every module below the demonstration"},
+    {"apps",     {"vesatk"},
+     "programs on the toolkit, as programs outside the tree would be: the package's header and targets only"},
 };
 // clang-format on
 
-// Top-level folders that are not modules of the program.
-const std::set<std::string> NOT_MODULES = {"tests", "bench", "tools", "scripts", "build"};
+// Top-level folders that are not modules of the program. The examples are
+// programs outside the tree's build, built against the installed package
+// (tests/package); what they may include is checked below all the same.
+const std::set<std::string> NOT_MODULES = {"tests", "bench", "tools", "scripts", "build", "examples"};
 
 const fs::path SOURCE_DIR = TOOLKIT_SOURCE_DIR;
 
@@ -107,53 +118,73 @@ struct Include {
     bool quoted;
 };
 
-// Every #include of every source file under a module folder.
-std::vector<Include> IncludesOf(const std::string& module) {
+// Every #include of one source file (a path in the source tree).
+void AddIncludesOfFile(const fs::path& file, std::vector<Include>& found) {
+    std::istringstream lines(ReadFile(SOURCE_DIR / file));
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        const size_t hash = line.find_first_not_of(" \t");
+        if (hash == std::string::npos || line[hash] != '#') continue;
+        const size_t word = line.find_first_not_of(" \t", hash + 1);
+        if (word == std::string::npos || line.compare(word, 7, "include") != 0) continue;
+        const size_t open = line.find_first_of("\"<", word + 7);
+        if (open == std::string::npos) continue;
+        const size_t close = line.find(line[open] == '"' ? '"' : '>', open + 1);
+        if (close == std::string::npos) continue;
+        found.push_back({file.string(), number, line.substr(open + 1, close - open - 1), line[open] == '"'});
+    }
+}
+
+std::vector<Include> IncludesOfFile(const fs::path& file) {
     std::vector<Include> found;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(SOURCE_DIR / module)) {
+    AddIncludesOfFile(file, found);
+    return found;
+}
+
+// Every #include of every source file under a folder of the tree.
+std::vector<Include> IncludesOf(const std::string& folder) {
+    std::vector<Include> found;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(SOURCE_DIR / folder)) {
         const std::string ext = entry.path().extension().string();
         if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-        std::istringstream lines(ReadFile(entry.path()));
-        std::string line;
-        for (int number = 1; std::getline(lines, line); ++number) {
-            const size_t hash = line.find_first_not_of(" \t");
-            if (hash == std::string::npos || line[hash] != '#') continue;
-            const size_t word = line.find_first_not_of(" \t", hash + 1);
-            if (word == std::string::npos || line.compare(word, 7, "include") != 0) continue;
-            const size_t open = line.find_first_of("\"<", word + 7);
-            if (open == std::string::npos) continue;
-            const size_t close = line.find(line[open] == '"' ? '"' : '>', open + 1);
-            if (close == std::string::npos) continue;
-            found.push_back({fs::relative(entry.path(), SOURCE_DIR).string(), number,
-                             line.substr(open + 1, close - open - 1), line[open] == '"'});
-        }
+        AddIncludesOfFile(fs::relative(entry.path(), SOURCE_DIR), found);
     }
     return found;
 }
 
+// The package's targets (vesatk::toolkit, vesatk::window, vesatk::headless)
+// are the vesatk module's, whatever the folder that links them.
+const std::string PACKAGE_NAMESPACE = "vesatk::";
+
 // The modules a folder's build links: the arguments after the target's name
 // in its toolkit_module(...) line, or for a folder built otherwise (the
-// platform) the modules its target_link_libraries(<folder> ...) lines name.
+// platform and its hosts, the programs in apps/) the modules that the
+// target_link_libraries(...) lines of its CMakeLists.txt files name.
 std::vector<std::string> LinksOf(const std::string& module) {
-    const std::string text = ReadFile(SOURCE_DIR / module / "CMakeLists.txt");
     std::vector<std::string> links;
-    const auto collect = [&](size_t from, bool all) {
+    const auto collect = [&](const std::string& text, size_t from, bool all) {
         const size_t end = text.find(')', from);
         std::istringstream words(text.substr(from, end - from));
         std::string word;
         words >> word;  // the target's own name
         while (words >> word) {
+            if (word.starts_with(PACKAGE_NAMESPACE)) word = "vesatk";
             if (all || LayerOf(word)) links.push_back(word);
         }
     };
     const std::string call = "toolkit_module(";
-    if (const size_t at = text.find(call); at != std::string::npos) {
-        collect(at + call.size(), true);
+    const std::string own = ReadFile(SOURCE_DIR / module / "CMakeLists.txt");
+    if (const size_t at = own.find(call); at != std::string::npos) {
+        collect(own, at + call.size(), true);
         return links;
     }
-    const std::string own = "target_link_libraries(" + module + " ";
-    for (size_t at = text.find(own); at != std::string::npos; at = text.find(own, at + 1)) {
-        collect(at + own.size() - module.size() - 1, false);
+    const std::string link = "target_link_libraries(";
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(SOURCE_DIR / module)) {
+        if (!entry.is_regular_file() || entry.path().filename() != "CMakeLists.txt") continue;
+        const std::string text = ReadFile(entry.path());
+        for (size_t at = text.find(link); at != std::string::npos; at = text.find(link, at + 1)) {
+            collect(text, at + link.size(), false);
+        }
     }
     return links;
 }
@@ -232,6 +263,65 @@ TEST(Layers, EveryLinkIsAnEdgeTheTableAllowsAndEveryIncludedModuleIsLinked) {
             EXPECT_TRUE(std::ranges::find(links, to) != links.end())
                 << module << " includes " << to << " but its CMakeLists.txt does not link it";
         }
+    }
+}
+
+// ---- The public interface -------------------------------------------------------------
+// The headers vesatk/toolkit.h includes are the public ones, and the ones the
+// package installs (vesatk/CMakeLists.txt reads the same list).
+
+const fs::path UMBRELLA_HEADER = "vesatk/toolkit.h";
+
+std::set<std::string> PublicHeaders() {
+    std::set<std::string> headers;
+    for (const Include& include : IncludesOfFile(UMBRELLA_HEADER)) {
+        if (include.quoted) headers.insert(include.target);
+    }
+    return headers;
+}
+
+// An installed header that included one left out would not compile.
+TEST(Layers, ThePublicHeadersIncludeOnlyPublicHeaders) {
+    const std::set<std::string> headers = PublicHeaders();
+    ASSERT_FALSE(headers.empty()) << UMBRELLA_HEADER << " names no header";
+    for (const std::string& header : headers) {
+        ASSERT_TRUE(fs::is_regular_file(SOURCE_DIR / header)) << UMBRELLA_HEADER << " names " << header
+                                                              << ", which does not exist";
+        for (const Include& include : IncludesOfFile(header)) {
+            if (!include.quoted) continue;
+            EXPECT_TRUE(headers.contains(include.target))
+                << include.file << ":" << include.line << ": #include \"" << include.target
+                << "\": a public header includes one the package does not install";
+        }
+    }
+}
+
+// The demonstration is the proof that a whole program needs nothing else.
+TEST(Layers, TheDemonstrationNeedsNothingButThePublicInterface) {
+    const std::set<std::string> headers = PublicHeaders();
+    for (const Include& include : IncludesOf("demo")) {
+        if (!include.quoted || include.target.starts_with("demo/")) continue;
+        EXPECT_TRUE(headers.contains(include.target))
+            << include.file << ":" << include.line << ": #include \"" << include.target
+            << "\" is not public: an application could not do what the demonstration does";
+    }
+}
+
+// The examples are built against the installed package only: its header,
+// their own files beside them, the standard library.
+TEST(Layers, TheExamplesIncludeOnlyThePackage) {
+    if (!fs::exists(SOURCE_DIR / "examples")) GTEST_SKIP() << "no examples/";
+    for (const Include& include : IncludesOf("examples")) {
+        if (!include.quoted) {
+            EXPECT_TRUE(SystemHeaderAllowed(include.target))
+                << include.file << ":" << include.line << ": #include <" << include.target
+                << ">: an example reaches the host only through the toolkit";
+            continue;
+        }
+        const bool beside = fs::is_regular_file(SOURCE_DIR / fs::path(include.file).parent_path() / include.target);
+        EXPECT_TRUE(include.target == UMBRELLA_HEADER.string() || beside)
+            << include.file << ":" << include.line << ": #include \"" << include.target << "\": an example includes \""
+            << UMBRELLA_HEADER.string() << "\" and its own headers, nothing else of the tree";
     }
 }
 
