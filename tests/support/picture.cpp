@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "platform/machine.h"
@@ -233,4 +234,40 @@ uint32_t ScreenPixel(int x, int y, int page) { return ReadPixel(LayoutOf(page), 
     ::testing::AssertionResult result = DifferAt(x, y, actual.pixels[first], expected.pixels[first]);
     WriteBoth(result, 24, actual.width, actual.height, actual.pixels, expected.pixels);
     return result;
+}
+
+RgbPicture ReadPpmPicture(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    in >> magic >> width >> height >> maximum;
+    if (!in || magic != "P6" || maximum != 255 || width <= 0 || height <= 0 || width > 4096 || height > 4096 ||
+        in.get() != '\n')
+        return {};
+    std::vector<uint8_t> bytes(size_t(width) * height * 3);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return {};
+    RgbPicture picture{width, height, std::vector<uint32_t>(size_t(width) * height)};
+    for (size_t i = 0; i < picture.pixels.size(); ++i)
+        picture.pixels[i] = uint32_t{bytes[3 * i]} << 16 | uint32_t{bytes[3 * i + 1]} << 8 | bytes[3 * i + 2];
+    return picture;
+}
+
+RgbPicture DisplayedPicture() {
+    const MachineDisplay display = MachineDisplayState();
+    if (!display.graphics) return {};
+    RgbPicture picture{display.width, display.height, std::vector<uint32_t>(size_t(display.width) * display.height)};
+    MachineReadDisplay(picture.pixels.data(), display.width);
+    return picture;
+}
+
+RgbPicture CropPicture(const RgbPicture& picture, const ScreenRegion& region) {
+    if (region.left < 0 || region.top < 0 || region.width <= 0 || region.height <= 0 ||
+        region.left + region.width > picture.width || region.top + region.height > picture.height)
+        return {};
+    RgbPicture part{region.width, region.height, {}};
+    for (int y = region.top; y < region.top + region.height; ++y) {
+        const auto row = picture.pixels.begin() + (size_t(y) * picture.width + region.left);
+        part.pixels.insert(part.pixels.end(), row, row + region.width);
+    }
+    return part;
 }

@@ -68,6 +68,14 @@ struct RgbPicture {
 // Two pictures of the same size, pixel by pixel; the first differing pixel
 // is named in the picture's own coordinates.
 ::testing::AssertionResult PicturesMatch(const RgbPicture& actual, const RgbPicture& expected);
+// A binary PPM as the headless host's screenshot writes it ("P6", width,
+// height, 255, then RGB rows top to bottom); 0 x 0 for a file that is
+// missing or holds no such picture.
+RgbPicture ReadPpmPicture(const std::string& path);
+// The displayed page as a person sees it (8-bit modes through the colour table).
+RgbPicture DisplayedPicture();
+// The part of a picture inside the region; 0 x 0 unless the region lies inside it.
+RgbPicture CropPicture(const RgbPicture& picture, const ScreenRegion& region);
 
 // The raw pixel at (x, y) of a page (-1: the displayed one) of the current
 // mode; 0 for a pixel past the end of video memory.
