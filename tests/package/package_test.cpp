@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +183,93 @@ TEST_F(PackageTest, AddingTheTreeWithAddSubdirectoryGivesTheSameTargets) {
     const fs::path build = dir / "outside-build";
     ASSERT_TRUE(Cmake(Configure(project, build)));
     EXPECT_FALSE(fs::exists(build / "vesatk/tests")) << "the tree's tests were configured in a project that added it";
+}
+
+// ---- The guide -----------------------------------------------------------------------------
+// Every piece of code in docs/guide.md (its cpp and cmake blocks; the sh
+// blocks are commands) is lines of a program the tests build: an example or
+// the demonstration. A line "// ..." or "# ..." in a block leaves lines
+// out; the pieces around it come from the same file, in order. Lines are
+// compared without their indentation, blank lines skipped.
+
+std::string Trimmed(const std::string& line) {
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+}
+
+struct GuideBlock {
+    int line;                                      // in the guide, of the opening fence
+    std::vector<std::vector<std::string>> pieces;  // the runs of lines between the gaps
+};
+
+std::vector<GuideBlock> GuideCodeBlocks() {
+    std::ifstream in(kSource / "docs/guide.md");
+    std::vector<GuideBlock> blocks;
+    bool inBlock = false, checked = false;
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (line.starts_with("```")) {
+            if (!inBlock) {
+                const std::string language = Trimmed(line.substr(3));
+                checked = language == "cpp" || language == "cmake";
+                if (checked) blocks.push_back({number, {{}}});
+            }
+            inBlock = !inBlock;
+            continue;
+        }
+        if (!inBlock || !checked) continue;
+        const std::string text = Trimmed(line);
+        if (text == "// ..." || text == "# ...") {
+            blocks.back().pieces.push_back({});
+        } else if (!text.empty()) {
+            blocks.back().pieces.back().push_back(text);
+        }
+    }
+    return blocks;
+}
+
+// The programs the tests build, each as its lines without indentation or blanks.
+std::vector<std::pair<fs::path, std::vector<std::string>>> BuiltSources() {
+    std::vector<std::pair<fs::path, std::vector<std::string>>> sources;
+    for (const char* folder : {"examples", "demo"}) {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kSource / folder)) {
+            if (!entry.is_regular_file()) continue;
+            std::ifstream in(entry.path());
+            std::vector<std::string> lines;
+            for (std::string line; std::getline(in, line);) {
+                if (!Trimmed(line).empty()) lines.push_back(Trimmed(line));
+            }
+            sources.emplace_back(fs::relative(entry.path(), kSource), std::move(lines));
+        }
+    }
+    return sources;
+}
+
+bool HoldsInOrder(const std::vector<std::string>& lines, const GuideBlock& block) {
+    auto from = lines.begin();
+    for (const std::vector<std::string>& piece : block.pieces) {
+        if (piece.empty()) continue;
+        from = std::search(from, lines.end(), piece.begin(), piece.end());
+        if (from == lines.end()) return false;
+        from += static_cast<long>(piece.size());
+    }
+    return true;
+}
+
+TEST(Guide, EveryPieceOfCodeIsPartOfAProgramTheTestsBuild) {
+    const std::vector<GuideBlock> blocks = GuideCodeBlocks();
+    ASSERT_FALSE(blocks.empty()) << "docs/guide.md shows no code";
+    const auto sources = BuiltSources();
+    for (const GuideBlock& block : blocks) {
+        const bool found = std::ranges::any_of(sources, [&](const auto& source) {
+            return HoldsInOrder(source.second, block);
+        });
+        const std::string first = block.pieces.front().empty() ? "" : block.pieces.front().front();
+        EXPECT_TRUE(found) << "docs/guide.md:" << block.line << ": the code from \"" << first
+                           << "\" is in no file of examples/ or demo/ as it stands there";
+    }
 }
 
 }  // namespace
