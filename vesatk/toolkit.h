@@ -20,7 +20,7 @@
 //                                            the hosts and the tests, never for the toolkit
 //   platform/host.h, platform/devices.h,    what the devices ask of the host, how they reach each
 //   platform/video.h                         other, and the adapter's page for the read-back
-//   platform/headless.h, platform/host_sdl.h  the hosts' insides: a program picks its host by the
+//   platform/headless.h, platform/host_sdl*.h  the hosts' insides: a program picks its host by the
 //                                            target it links (vesatk::headless or vesatk::window),
 //                                            never by a call
 //
@@ -34,28 +34,29 @@
 // ---- Kernel: the graphics state, pixel formats, drawing, images, text, pages ------------
 #include "kernel/kernel.h"
 
-// ---- Mode set, mouse words, software pointer ----------------------------------------------
+// ---- Mode set, mouse words, software pointer --------------------------------------------
 #include "mouse/mouse.h"
 #include "pointer/pointer.h"
 #include "svga/svga.h"
 
-// ---- Extended memory: blocks, screen image slots, line stores -------------------------------
+// ---- Extended memory: blocks, screen image slots, line stores ---------------------------
 #include "memo/memo.h"
 #include "slots/slots.h"
 #include "xms/xms.h"
 
-// ---- The screenshot -----------------------------------------------------------------------
+// ---- The screenshot ---------------------------------------------------------------------
 #include "export/export.h"
 
-// ---- Objects and forms, hierarchy, input, dispatcher, window management -------------------
+// ---- Objects and forms, hierarchy, input, dispatcher, window management, metrics --------
 #include "core/dispatch.h"
 #include "core/forms.h"
 #include "core/globals.h"
 #include "core/hierarchy.h"
 #include "core/input.h"
+#include "core/metrics.h"
 #include "core/objects.h"
 #include "core/window.h"
 
-// ---- The painter, its walk, the move and resize outline ------------------------------------
+// ---- The painter, its walk, the move and resize outline ---------------------------------
 #include "gfx/outline.h"
 #include "gfx/paint.h"

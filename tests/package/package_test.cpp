@@ -35,8 +35,9 @@ constexpr int kStepTimeoutMs = 240000;
 // What the package must keep to itself: the emulated PC's outside, the
 // hosts' insides, the kernel's walk of the window, the painter's parts.
 const char* const kInternalHeaders[] = {
-    "platform/machine.h",  "platform/host.h", "platform/devices.h",    "platform/video.h",  "platform/headless.h",
-    "platform/host_sdl.h", "kernel/frame.h",  "kernel/frame_blocks.h", "gfx/paint_parts.h",
+    "platform/machine.h",         "platform/host.h",         "platform/devices.h",        "platform/video.h",
+    "platform/headless.h",        "platform/host_sdl.h",     "platform/host_sdl_window.h",
+    "platform/host_sdl_events.h", "kernel/frame.h",          "kernel/frame_blocks.h",     "gfx/paint_parts.h",
 };
 
 // The headers vesatk/toolkit.h names, the list the install copies.
