@@ -72,7 +72,8 @@ void EditBuildObjects();
 // The file the text is saved to; empty for a text without a name.
 extern std::string EditFileName;
 extern bool EditChanged;
-// The files the list shows, in its order.
+// The files the list shows, in its order: at most EDIT_LIST_MAX_NAMES.
+inline constexpr size_t EDIT_LIST_MAX_NAMES = 1000;
 extern std::vector<std::string> EditListNames;
 
 // The label's caption: "notes.txt", "notes.txt, changed", "(no name)".

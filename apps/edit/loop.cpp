@@ -88,6 +88,12 @@ void ShowList() {
         BackToText();
         return;
     }
+    // The list's store counts its items in 16 bits; far fewer fit any screen.
+    std::string note = EditListNames.empty() ? "The directory has no files to open" : "";
+    if (EditListNames.size() > EDIT_LIST_MAX_NAMES) {
+        EditListNames.resize(EDIT_LIST_MAX_NAMES);
+        note = "The directory has more files than the list takes: the first 1,000 by name are listed";
+    }
     const ObjectHandle list = HandleOf(EditListBox);
     const XmsHandle old = static_cast<XmsHandle>(RecordGetProp(EditListBox, PR_LINESTORE));
     if (old != 0) XmsFree(old);
@@ -95,6 +101,13 @@ void ShowList() {
     // opens whole (the names are kept here, not read back from the list).
     const int16_t width = static_cast<int16_t>(std::max(BoxTextColumns(RecordGetProp(EditListBox, PR_WIDTH), 0), 1) + 1);
     const XmsHandle store = LineStoreCreate(static_cast<int16_t>(EditListNames.size()), width);
+    if (store == 0) {
+        // A list that shows nothing would open a name no one saw.
+        RecordSetProp(EditListBox, EDIT_RECORD_BYTES, PR_LINESTORE, 0);
+        EditSay("There is no room in memory for the list of files");
+        BackToText();
+        return;
+    }
     for (size_t i = 0; i < EditListNames.size(); ++i) {
         std::string shown = EditListNames[i];
         if (shown.size() >= static_cast<size_t>(width)) shown.resize(static_cast<size_t>(width) - 1);
@@ -106,7 +119,7 @@ void ShowList() {
     RecordSetProp(EditListBox, PR_SELECTED, EditListNames.empty() ? 0 : 1);
     ShowForm(EditListForm, true);
     Focus(list);
-    if (EditListNames.empty()) EditSay("The directory has no files to open");
+    EditSay(note);
 }
 
 void OpenChosen() {

@@ -330,6 +330,17 @@ TEST_F(EditKeysTest, TheListShowsTheDirectorysFilesSortedWithoutDirectories) {
     EXPECT_EQ(Caption(EditNameLabel), "notes");
 }
 
+TEST_F(EditKeysTest, TheListTakesTheFirstThousandNames) {
+    for (int i = 1000; i >= 0; --i) Write("f" + std::to_string(10000 + i), "");
+    Start();
+    Key(kScanF3);
+    ASSERT_EQ(EditListNames.size(), EDIT_LIST_MAX_NAMES);
+    EXPECT_EQ(EditListNames.front(), "f10000");
+    EXPECT_EQ(EditListNames.back(), "f10999");
+    EXPECT_EQ(Caption(EditMessageLabel),
+              "The directory has more files than the list takes: the first 1,000 by name are listed");
+}
+
 TEST_F(EditKeysTest, AnEmptyDirectoryListsNothingToOpen) {
     Start();
     Key(kScanF3);
