@@ -224,18 +224,21 @@ TEST_F(EditRunTest, ASaveOntoAFileThatCannotBeReplacedLeavesItIntact) {
     EXPECT_EQ(Names(), (std::set<std::string>{"locked.txt"}));
 }
 
-// A directory that takes no new file: nothing can be written beside the old one.
-TEST_F(EditRunTest, ASaveWithoutRoomForTheNewFileLeavesTheOldOne) {
-    if (geteuid() == 0) GTEST_SKIP() << "the administrator writes into any directory";
-    std::filesystem::create_directory("ro");
-    Write("ro/notes.txt", "old\n");
-    Start("ro/notes.txt");
-    ASSERT_EQ(chmod("ro", 0555), 0);
+// Nowhere to write the new file: the file's directory has gone (moved away
+// while the editor had the file open), so nothing is written at all.
+TEST_F(EditRunTest, ASaveWithNowhereForTheNewFileWritesNothing) {
+    std::filesystem::create_directory("sub");
+    Write("sub/notes.txt", "old\n");
+    Start("sub/notes.txt");
+    std::filesystem::rename("sub", "moved");
     Type("x");
     Key(kScanF2);
     EXPECT_EQ(Caption(EditMessageLabel),
-              "ro/notes.txt is not saved: no new file can be made beside it (access denied); the file is as it was");
-    EXPECT_EQ(Read("ro/notes.txt"), "old\n");
+              "sub/notes.txt is not saved: no new file can be made beside it (path not found); the file is as it was");
+    EXPECT_EQ(Caption(EditNameLabel), "sub/notes.txt, changed");
+    EXPECT_EQ(Read("moved/notes.txt"), "old\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{"moved"}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("moved"), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace
