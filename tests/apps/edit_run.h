@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,14 @@
 inline constexpr uint8_t kScanEscape = 0x01, kScanBackspace = 0x0E, kScanEnter = 0x1C, kScanA = 0x1E,
                          kScanF2 = 0x3C, kScanF3 = 0x3D, kScanHome = 0x47, kScanUp = 0x48, kScanLeft = 0x4B,
                          kScanRight = 0x4D, kScanEnd = 0x4F, kScanDown = 0x50, kScanDelete = 0x53;
+
+// A table case's name for its test: the words of its what, joined by underscores.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
 
 class EditRunTest : public ::testing::Test {
 protected:

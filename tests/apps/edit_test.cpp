@@ -1,17 +1,9 @@
 // The editor in use: the form at start, edits and the line ends that follow
 // them, the question before changes are lost, and the list of files.
-#include <cctype>
 
 #include "tests/apps/edit_run.h"
 
 namespace {
-
-template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name;
-    for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
 
 
 // Keys as a string: U D L R H E move the cursor (Up, Down, Left, Right,

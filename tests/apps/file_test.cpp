@@ -4,20 +4,11 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
-#include <cctype>
 #include <cstring>
 
 #include "tests/apps/edit_run.h"
 
 namespace {
-
-// A case's name for the test's: its words joined by underscores.
-template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name;
-    for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
 
 std::string EveryByte() {
     std::string bytes;
