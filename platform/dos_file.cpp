@@ -116,7 +116,7 @@ uint16_t DosCreateFile(const char* name, uint16_t& handle) {
     if (slot == nullptr) return EMFILE;
     const int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return static_cast<uint16_t>(errno);
-    if (!slot->buffer) slot->buffer = std::make_unique_for_overwrite<uint8_t[]>(DOS_FILE_BUFFER_BYTES);
+    if (!slot->buffer) slot->buffer = std::unique_ptr<uint8_t[]>(new uint8_t[DOS_FILE_BUFFER_BYTES]);
     slot->inUse = true;
     slot->fd = fd;
     slot->error = 0;
