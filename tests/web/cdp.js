@@ -163,11 +163,13 @@ class Browser {
   }
 
   async close() {
+    let patience;
     try {
-      await Promise.race([this.send('Browser.close'), new Promise((resolve) => setTimeout(resolve, 3000))]);
+      await Promise.race([this.send('Browser.close'), new Promise((resolve) => { patience = setTimeout(resolve, 3000); })]);
     } catch (e) {
       // Already gone.
     }
+    clearTimeout(patience);
     const timer = setTimeout(() => this.child.kill('SIGKILL'), 5000);
     await this.exited;
     clearTimeout(timer);

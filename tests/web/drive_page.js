@@ -172,6 +172,8 @@ async function main() {
     if (problems.length) throw new Error('the page threw: ' + problems.join('\n'));
   } finally {
     await browser.close();
+    // The browser's kept-alive connection would hold the server open for seconds.
+    if (server.closeAllConnections) server.closeAllConnections();
     server.close();
     fs.rmSync(downloads, {recursive: true, force: true});
   }

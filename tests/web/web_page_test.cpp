@@ -234,6 +234,17 @@ TEST_F(WebPageTest, ShowsWhatTheHeadlessProgramShowsForTheSameInput) {
     EXPECT_EQ(scaled.height, 480 * scale);
     EXPECT_EQ(scaled.left, std::floor((scaled.pageWidth - 640 * scale) / 2));
     EXPECT_EQ(scaled.top, std::floor((scaled.pageHeight - 480 * scale) / 2));
+
+    // The first screen in the other pixel formats (8 bits through the
+    // colour table), whose conversions the processor's vectors take natively.
+    for (const char* depth : {"8", "15", "24"}) {
+        SCOPED_TRACE(std::string(depth) + " bits");
+        const ChildResult first = RunHeadless({Shot(depth)}, "", {"--resolution", "1", "--depth", depth});
+        ASSERT_EQ(first.exitCode, 0) << first.err;
+        const ChildResult shown = RunPage(std::string("resolution=1&scale=1&depth=") + depth, "settle\n", {Shot(depth)}, "");
+        ASSERT_EQ(shown.exitCode, 0) << shown.out << shown.err;
+        ExpectSameScreens({depth});
+    }
 }
 
 }  // namespace
