@@ -10,10 +10,10 @@
 // input; from then on everything is as in the window host: input is taken
 // at most once a millisecond and only when the program has seen the last
 // key or button change, keys enter only at reads other than the keyboard
-// buffer's, the page is presented at most 60 times a second, and a program
-// that has seen everything is held in its next read until there is
-// something new for it: input, a tick of the clock it watches, or a frame
-// to show of what it drew.
+// buffer's, and a program that has seen everything is held in its next
+// read until there is something new for it: input, or a tick of the clock
+// it watches. What it drew is presented when it has settled, and at most 60
+// times a second while it works.
 //
 // A browser runs the page's code and delivers its events on one thread,
 // and delivers nothing while that code runs; the program's loops (the main
@@ -111,7 +111,7 @@ struct WebHost {
     bool pictureStale;  // converted whole at the next present (a new mode, a new canvas)
     bool pictureBehind;  // the program ran since the last present, so the page may have changed
     uint64_t lastPumpMicros, lastFrameMicros, lastYieldMicros;
-    // When input woke the settled program: its answer is presented when it
+    // When the settled program was woken: its answer is presented when it
     // has settled again, or a frame after this if it goes on working.
     uint64_t wokenMicros;
     // The program's reads since the last change of what it can see, by
@@ -394,37 +394,31 @@ bool WebProgramSettled(HostRead read) {
 
 // Puts the settled program aside until something is new for it: input
 // that changes what it reads, or a tick of the DOS clock when it read the
-// clock since the last change (a held key or button repeats by it).
-// Meanwhile what it drew last is presented; the program has seen every
-// change by now, so the gate stands open.
+// clock since the last change (a held key or button repeats by it). First
+// what it drew is presented, at once: the browser shows the canvas at its
+// own next frame, so a picture drawn into it sooner costs a copy, never a
+// frame, and the answer to a click shows in the frame after it even when
+// the press's picture went into the canvas a moment before. The program
+// has seen every change by now, so the gate stands open.
 void WebWaitForSomethingNew() {
     const bool watchesClock = host.readsSinceChange[WebReadIndex(HostRead::CLOCK)] > 0;
     const uint64_t tickAt = ClockMicros() + ClockMicrosToNextTick();
     host.gateClosed = false;
+    if (host.pictureBehind) WebPresentIfDue(NowMicros(), 0, 0);
     for (;;) {
-        uint64_t now = NowMicros();
         // Events held back by the gate until now are new for it at once.
-        if (!host.events.empty() && WebTakeInput(true)) {
-            host.wokenMicros = now;
-            break;
-        }
-        if (host.pictureBehind) WebPresentIfDue(now, host.lastFrameMicros, FRAME_MICROS);
-        int64_t wait = -1;
-        if (host.pictureBehind) wait = FRAME_MICROS - std::min(FRAME_MICROS, now - host.lastFrameMicros);
+        if (!host.events.empty() && WebTakeInput(true)) break;
+        int wait = -1;
         if (watchesClock) {
             const uint64_t clock = ClockMicros();
             if (clock >= tickAt) break;
-            const int64_t untilTick = static_cast<int64_t>(tickAt - clock);
-            wait = wait < 0 ? untilTick : std::min(wait, untilTick);
+            wait = static_cast<int>((tickAt - clock + 999) / 1000);
         }
-        WebHostWait(wait < 0 ? -1 : static_cast<int>((wait + 999) / 1000), host.pictureBehind || !host.events.empty() ? 0 : 1);
-        now = NowMicros();
-        host.lastPumpMicros = host.lastYieldMicros = now;
-        if (WebTakeInput(true)) {
-            host.wokenMicros = now;
-            break;
-        }
+        WebHostWait(wait, 1);
+        host.lastPumpMicros = host.lastYieldMicros = NowMicros();
+        if (WebTakeInput(true)) break;
     }
+    host.wokenMicros = NowMicros();
     WebNoteChange();
 }
 

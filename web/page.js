@@ -295,23 +295,24 @@ var WebPage = (function() {
   });
 
   // ---- Waits --------------------------------------------------------------------------
-  // The program resumes from a message to itself (which, unlike a timer of
-  // 0 ms, the browser does not hold back), from a timer, or from an input
-  // event; never twice, never from inside the event's own handler.
+  // A yield resumes from a message the page sends itself (which, unlike a
+  // timer of 0 ms, the browser does not hold back); a wait from its timer,
+  // or at once from inside the handler of the input event that ends it: a
+  // message sent from there would wait behind the frame the browser draws
+  // after an input, and the program's answer with it. Never twice.
 
   var resume = null, timer = null, waitingForInput = false;
   var channel = new MessageChannel();
-  channel.port1.onmessage = function() {
+
+  function resumeNow() {
+    if (timer !== null) clearTimeout(timer);
+    timer = null;
+    waitingForInput = false;
     var go = resume;
     resume = null;
     if (go) go();
-  };
-
-  function resumeSoon() {
-    if (timer !== null) clearTimeout(timer);
-    timer = null;
-    channel.port2.postMessage(0);
   }
+  channel.port1.onmessage = resumeNow;
 
   // What a test or a measurement of the page reads: inputs forwarded, the
   // input the program had seen when it last settled with its picture shown,
@@ -323,24 +324,21 @@ var WebPage = (function() {
     firstPresentAfterInput: 0,
   };
 
-  // ms 0: a yield; otherwise a wait that input ends. settled: the program
-  // has seen every input and its picture is shown.
+  // ms 0: a yield; otherwise a wait that input ends (-1: only input).
+  // settled: the program has seen every input and its picture is shown.
   function wait(ms, settled, go) {
     resume = go;
     waitingForInput = ms !== 0;
     if (settled) state.settledAt = state.inputs;
-    if (ms === 0) return resumeSoon();
-    if (ms > 0) timer = setTimeout(resumeSoon, ms);
+    if (ms === 0) return channel.port2.postMessage(0);
+    if (ms > 0) timer = setTimeout(resumeNow, ms);
   }
 
   function inputArrived(event) {
     state.inputs++;
     state.lastInputTime = event ? event.timeStamp : performance.now();
     state.firstPresentAfterInput = 0;
-    if (resume && waitingForInput) {
-      waitingForInput = false;
-      resumeSoon();
-    }
+    if (resume && waitingForInput) resumeNow();
   }
 
   // ---- Graphics -----------------------------------------------------------------------
