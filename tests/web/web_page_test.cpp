@@ -186,8 +186,9 @@ TEST_F(WebPageTest, ShowsWhatTheHeadlessProgramShowsForTheSameInput) {
         Click(60, 88),  // check box 1
         Shot("click"),
         Click(40, 56),  // the text box's first line
+        // What a French layout types on the 2 key: its place's code, the layout's character in CP437.
         Press({{"KeyH", "H", 0x23, "H"}, {"KeyI", "i", 0x17, "i"}, {"Space", "U+0020", 0x39, "0x20"},
-               {"Digit5", "5", 0x06, "5"}}),
+               {"Digit5", "5", 0x06, "5"}, {"Digit2", "U+00E9", 0x03, "0x82"}}),
         Shot("typed"),
         Drag({{100, 15}, {115, 18}, {130, 20}}),  // the list form by its title bar
         Shot("dragged"),
