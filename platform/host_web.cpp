@@ -281,7 +281,8 @@ bool WebKey(const WebEvent& event, bool down) {
     const uint8_t scan = PcKeySetOneCode(usage);
     // The browser's key repeat sends the make code again, as a PC keyboard's typematic does.
     if (scan != 0) MachineKeyScan(scan, down);
-    if (!down) return scan != 0;
+    // A dead key, or one an input method takes, types nothing itself.
+    if (!down || event.b < 0) return scan != 0;
     uint8_t code = 0;
     if (!WebKeyStroke(usage, static_cast<uint32_t>(event.b), event.c, code)) return scan != 0;
     MachineKeyStroke(code, scan);
@@ -435,7 +436,7 @@ EMSCRIPTEN_KEEPALIVE void WebInputButton(int button, int down, int x, int y) {
 }
 
 // usage: the key's place (USB usage); character: what the layout types
-// with it, 0 for a key with a name; modifiers: MODIFIER_ bits.
+// with it, 0 for a key with a name, -1 for a dead key; modifiers: MODIFIER_ bits.
 EMSCRIPTEN_KEEPALIVE void WebInputKey(int down, int usage, int character, int modifiers) {
     host.events.push_back({down ? WebEventKind::KEY_DOWN : WebEventKind::KEY_UP, usage, character, modifiers, 0});
 }

@@ -136,6 +136,7 @@ var WebPage = (function() {
   function showText(columns) {
     graphics = false;
     canvas.className = 'text';
+    document.title = 'vesademo';
     canvas.width = TEXT_WIDTH;
     canvas.height = TEXT_HEIGHT;
     textClear(columns);
@@ -246,9 +247,10 @@ var WebPage = (function() {
   // (F1, ArrowUp, the keypad without Num Lock); -1 for a dead key or an
   // input method's, which type nothing themselves.
   function characterOf(event) {
-    if (event.key === 'Dead' || event.key === 'Process') return -1;
-    var point = event.key.codePointAt(0);
-    return event.key.length === (point > 0xFFFF ? 2 : 1) ? point : 0;
+    var key = event.key || '';
+    if (key === 'Dead' || key === 'Process') return -1;
+    var point = key.codePointAt(0);
+    return key.length > 0 && key.length === (point > 0xFFFF ? 2 : 1) ? point : 0;
   }
 
   function modifiersOf(event) {

@@ -50,6 +50,8 @@ class Browser {
       '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--disable-extensions', '--mute-audio',
       '--disable-features=Translate', '--user-data-dir=' + profile, '--remote-debugging-pipe',
+      // A container's small /dev/shm would not hold a large page's shared memory.
+      '--disable-dev-shm-usage',
       '--window-size=' + (options.windowSize || '1600,1200'),
     ];
     // The browser's sandbox needs user namespaces that root may not have.

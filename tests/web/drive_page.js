@@ -12,7 +12,8 @@
 //   settle            waits until the program has seen every input and its picture is shown
 //   shot FILE         the canvas as a binary PPM
 //   layout FILE       where the canvas is and how big the page is, in CSS pixels: its left, top,
-//                     width and height, the page's width and height, and device pixels per CSS pixel
+//                     width and height, the page's width and height; device pixels per CSS
+//                     pixel; the page's pointer over the canvas (CSS cursor)
 //   download NAME FILE  waits for the page's download NAME and copies it to FILE
 //   reading           waits until the program reads a line at the text screen (the menu)
 //   ended             waits until the program has ended and the page shows the text screen
@@ -116,7 +117,7 @@ async function main() {
       const canvas = document.getElementById('screen'), box = canvas.getBoundingClientRect();
       return {left: box.left, top: box.top, width: box.width, height: box.height,
               columns: canvas.width, rows: canvas.height, pageWidth: window.innerWidth,
-              pageHeight: window.innerHeight, ratio: window.devicePixelRatio};
+              pageHeight: window.innerHeight, ratio: window.devicePixelRatio, cursor: getComputedStyle(canvas).cursor};
     })()`);
     const mouse = async (type, x, y, pressed) => {
       const at = await box();
@@ -151,7 +152,7 @@ async function main() {
         case 'layout': {
           const at = await box();
           fs.writeFileSync(path.join(outDir, words[0]), [at.left, at.top, at.width, at.height, at.pageWidth,
-                                                         at.pageHeight, at.ratio].join(' ') + '\n');
+                                                         at.pageHeight, at.ratio, at.cursor].join(' ') + '\n');
           break;
         }
         case 'download':

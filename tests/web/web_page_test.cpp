@@ -143,10 +143,8 @@ protected:
         plan.close();
         return RunChildProcess("/usr/bin/env", "", 120000,
                                {"node", TOOLKIT_SOURCE_DIR "/tests/web/drive_page.js", kPageDir, query, "plan.txt",
-                                dir_string()});
+                                fs::current_path().string()});
     }
-
-    static std::string dir_string() { return fs::current_path().string(); }
 
     static void ExpectSameScreens(const std::vector<std::string>& names) {
         for (const std::string& name : names) {
@@ -160,16 +158,17 @@ protected:
     }
 };
 
-// Where the page put the canvas and how big the page is, in CSS pixels
-// (drive_page.js's "layout").
+// Where the page put the canvas and how big the page is, in CSS pixels,
+// and the page's pointer over it (drive_page.js's "layout").
 struct Layout {
     double left = -1, top = -1, width = 0, height = 0, pageWidth = 0, pageHeight = 0, ratio = 0;
+    std::string cursor;
 };
 
 Layout ReadLayout(const std::string& path) {
     Layout layout;
     std::ifstream(path) >> layout.left >> layout.top >> layout.width >> layout.height >> layout.pageWidth >>
-        layout.pageHeight >> layout.ratio;
+        layout.pageHeight >> layout.ratio >> layout.cursor;
     return layout;
 }
 
@@ -207,15 +206,18 @@ TEST_F(WebPageTest, ShowsWhatTheHeadlessProgramShowsForTheSameInput) {
     EXPECT_EQ(jpg.size(), 54u + 640 * 480 * 3);
     EXPECT_TRUE(ReadBytes("page-Screen.JPG") == jpg) << "the page's Screen.JPG differs from the program's";
     // With scale=1 the canvas sits at the page's top left corner, pixel for
-    // pixel; once Escape has ended the program, the text screen shows there.
+    // pixel, the page's pointer hidden over it (the program draws its own);
+    // once Escape has ended the program, the text screen shows there.
     const Layout fixed = ReadLayout("fixed.txt"), ended = ReadLayout("ended.txt");
     ASSERT_EQ(fixed.ratio, 1.0);
     EXPECT_EQ(fixed.left, 0);
     EXPECT_EQ(fixed.top, 0);
     EXPECT_EQ(fixed.width, 640);
     EXPECT_EQ(fixed.height, 480);
+    EXPECT_EQ(fixed.cursor, "none");
     EXPECT_EQ(ended.width, 640);
     EXPECT_EQ(ended.height, 400);
+    EXPECT_NE(ended.cursor, "none");
 
     // The menu's choice typed on the page's text screen, as on standard input.
     const Input closeButton = {"move 630 10\nwait 2\nclick left\nwait 5\n",
