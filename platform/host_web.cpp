@@ -28,7 +28,7 @@
 //   page events --> Web* exports --> queue --> HostService --> MachineMouse* / MachineKey*
 //   MachineUpdateDisplay --> picture --> changed rectangle as RGBA --> WebPresent --> canvas
 //
-// Builds on: host.h, machine.h, platform.h, pc_keys.h, emscripten (the
+// Builds on: host.h, machine.h, platform.h, pacing.h, pc_keys.h, emscripten (the
 // page's side: web/library_host_web.js).
 #include <emscripten.h>
 
@@ -42,6 +42,7 @@
 
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/pacing.h"
 #include "platform/pc_keys.h"
 #include "platform/platform.h"
 
@@ -74,20 +75,6 @@ constexpr uint64_t FRAME_MICROS = 16667;  // the page is presented at most 60 ti
 // A program that does not settle gives the browser its turn this often, so
 // the page answers and its events come in while the program works.
 constexpr uint64_t YIELD_MICROS = 4000;
-// How long the program counts as having taken in a change, as in the window
-// host (host_sdl.cpp says why each is what it is): a loop that watches only
-// the mouse words has seen a change after this many interrupt points...
-constexpr uint32_t GATE_INTERRUPT_POINTS = 32;
-// ...the main loop after its third read of port 60h since...
-constexpr uint32_t SETTLED_PORT_READS = 3;
-// ...and a loop that reads one kind of input alone after this many reads of it in a row.
-constexpr uint32_t SETTLED_RUN_READS = 3 * GATE_INTERRUPT_POINTS;
-// The main loop reads the keyboard buffer right after port 60h, and a key
-// read takes the key away: a key that came in between would be taken before
-// its make code was seen, and lost. So keys enter only at other reads, or at
-// a buffer read once the program reads the buffer alone this many times in
-// a row (a wait for a key).
-constexpr uint32_t KEY_BUFFER_ALONE_READS = 32;
 constexpr int LINE_BYTES = 256;  // a line typed at the text screen
 
 // The modifier bits of a key event (web/page.js).
@@ -114,19 +101,10 @@ struct WebHost {
     // When the settled program was woken: its answer is presented when it
     // has settled again, or a frame after this if it goes on working.
     uint64_t wokenMicros;
-    // The program's reads since the last change of what it can see, by
-    // kind; and the kind of its last read with how many of that kind came in a row.
-    uint32_t readsSinceChange[static_cast<int>(HostRead::RETRACE) + 1];
-    HostRead runKind;
-    uint32_t runLength;
+    HostPacing pacing;  // when the program has seen a change, and when the next may go in
     int mouseX, mouseY;  // last position given to the driver, in screen pixels
     uint16_t buttons;
     std::deque<WebEvent> events;
-    // Key and button events after a change wait for the program to see it:
-    // the port reads and interrupt points counted when it came.
-    bool gateClosed;
-    uint32_t gatePortReads;
-    uint32_t gateInterruptPoints;
 };
 
 WebHost host = {};
@@ -306,36 +284,16 @@ bool WebHandleEvent(const WebEvent& event) {
     return false;
 }
 
-// After a key or button change (or a move) the next key or button waits
-// until the program has had its look at it, however long its passes take:
-// until port 60h has been read twice since, or, for a loop that watches
-// only the mouse words, until it has passed GATE_INTERRUPT_POINTS interrupt
-// points. Nothing is judged by time.
-bool WebInputGateOpen() {
-    if (host.gateClosed && MachineKeyboardPortReads() - host.gatePortReads < 2 &&
-        MachineInterruptPoints() - host.gateInterruptPoints < GATE_INTERRUPT_POINTS) {
-        return false;
-    }
-    host.gateClosed = false;
-    return true;
-}
-
-void WebCloseInputGate() {
-    host.gateClosed = true;
-    host.gatePortReads = MachineKeyboardPortReads();
-    host.gateInterruptPoints = MachineInterruptPoints();
-}
-
 bool WebEventIsKey(const WebEvent& event) {
     return event.kind == WebEventKind::KEY_DOWN || event.kind == WebEventKind::KEY_UP;
 }
 
 // Takes the waiting events into the devices in their order, up to a key or
-// button event the gate holds back, or up to a key when keys are not
-// welcome at this read; the pointer's movements before it go through at
-// once. Returns true when what the program reads changed.
+// button event the input gate (pacing.h) holds back, or up to a key when
+// keys are not welcome at this read; the pointer's movements before it go
+// through at once. Returns true when what the program reads changed.
 bool WebTakeInput(bool keysWelcome) {
-    bool open = WebInputGateOpen();
+    bool open = PacingGateOpen(host.pacing);
     bool changed = false;
     while (!host.events.empty()) {
         const WebEvent event = host.events.front();
@@ -344,54 +302,20 @@ bool WebTakeInput(bool keysWelcome) {
         // first, and the button waits behind that move.
         if (event.kind == WebEventKind::BUTTON && WebMouseAt(event.c, event.d)) {
             changed = true;
-            WebCloseInputGate();
+            PacingCloseGate(host.pacing);
             open = false;
             continue;
         }
         host.events.pop_front();
         if (!WebHandleEvent(event)) continue;
         changed = true;
-        WebCloseInputGate();
+        PacingCloseGate(host.pacing);
         open = false;
     }
     return changed;
 }
 
 // ---- Pacing ----------------------------------------------------------------------------
-
-int WebReadIndex(HostRead read) { return static_cast<int>(read); }
-
-// What the program can see changed: it needs its passes again to take it in.
-void WebNoteChange() {
-    std::fill(std::begin(host.readsSinceChange), std::end(host.readsSinceChange), 0u);
-    host.runLength = 0;
-}
-
-void WebCountRead(HostRead read) {
-    uint32_t& count = host.readsSinceChange[WebReadIndex(read)];
-    if (count < UINT32_MAX) count++;
-    if (read == host.runKind && host.runLength > 0) {
-        if (host.runLength < UINT32_MAX) host.runLength++;
-    } else {
-        host.runKind = read;
-        host.runLength = 1;
-    }
-}
-
-// Whether the program, now reading this, has taken in the last change and
-// only goes round its loop (the window host's rule). A wait for the retrace
-// ends within a frame by itself, and is never held.
-bool WebProgramSettled(HostRead read) {
-    switch (read) {
-        case HostRead::KEYBOARD_PORT:
-            return host.readsSinceChange[WebReadIndex(HostRead::KEYBOARD_PORT)] >= SETTLED_PORT_READS;
-        case HostRead::MOUSE:
-        case HostRead::CLOCK:
-        case HostRead::KEY_BUFFER: return host.runLength >= SETTLED_RUN_READS;
-        case HostRead::RETRACE: return false;
-    }
-    return false;
-}
 
 // Puts the settled program aside until something is new for it: input
 // that changes what it reads, or a tick of the DOS clock when it read the
@@ -402,9 +326,9 @@ bool WebProgramSettled(HostRead read) {
 // the press's picture went into the canvas a moment before. The program
 // has seen every change by now, so the gate stands open.
 void WebWaitForSomethingNew() {
-    const bool watchesClock = host.readsSinceChange[WebReadIndex(HostRead::CLOCK)] > 0;
+    const bool watchesClock = PacingWatchesClock(host.pacing);
     const uint64_t tickAt = ClockMicros() + ClockMicrosToNextTick();
-    host.gateClosed = false;
+    PacingOpenGate(host.pacing);
     if (host.pictureBehind) WebPresentIfDue(NowMicros(), 0, 0);
     for (;;) {
         // Events held back by the gate until now are new for it at once.
@@ -420,7 +344,7 @@ void WebWaitForSomethingNew() {
         if (WebTakeInput(true)) break;
     }
     host.wokenMicros = NowMicros();
-    WebNoteChange();
+    PacingNoteChange(host.pacing);
 }
 
 }  // namespace
@@ -469,18 +393,18 @@ void HostService(HostRead read) {
     host.servicing = true;  // until it returns, the devices' calls back into it return at once
     // The program ran since its last read, and may have drawn.
     host.pictureBehind = true;
-    WebCountRead(read);
-    const bool keysWelcome = read != HostRead::KEY_BUFFER || host.runLength >= KEY_BUFFER_ALONE_READS;
-    if (WebProgramSettled(read)) {
+    PacingCountRead(host.pacing, read);
+    const bool keysWelcome = PacingKeysWelcome(host.pacing, read);
+    if (PacingSettled(host.pacing, read)) {
         WebWaitForSomethingNew();
     } else if (const uint64_t now = NowMicros(); now - host.lastPumpMicros >= PUMP_MICROS) {
         host.lastPumpMicros = now;
-        if (WebTakeInput(keysWelcome)) WebNoteChange();
+        if (WebTakeInput(keysWelcome)) PacingNoteChange(host.pacing);
         WebPresentIfDue(now, std::max(host.lastFrameMicros, host.wokenMicros), FRAME_MICROS);
         if (now - host.lastYieldMicros >= YIELD_MICROS) {
             WebHostWait(0, 0);
             host.lastYieldMicros = NowMicros();
-            if (WebTakeInput(keysWelcome)) WebNoteChange();
+            if (WebTakeInput(keysWelcome)) PacingNoteChange(host.pacing);
         }
     }
     host.servicing = false;
@@ -489,7 +413,7 @@ void HostService(HostRead read) {
 void HostDisplayModeChanged() {
     HostStart();
     host.display = MachineDisplayState();
-    WebNoteChange();
+    PacingNoteChange(host.pacing);
     if (host.display.graphics && host.display.width > 0 && host.display.height > 0) {
         WebSizePicture(host.display.width, host.display.height);
         WebShowGraphics(host.display.width, host.display.height);
