@@ -47,14 +47,18 @@ bool PacingWatchesClock(const HostPacing& pacing);
 // a buffer read once the program reads the buffer alone long enough (a wait
 // for a key; a pass reads it at most ten times).
 bool PacingKeysWelcome(const HostPacing& pacing, HostRead read);
-// After a key or button change (or a move of the pointer) the next key or
-// button waits until the program has had its look at it, however long its
-// passes take: until port 60h has been read twice since (the first read may
-// be the one whose service brought the change; the whole pass up to the
-// second saw it, the mouse words included), or, for a loop that watches only
-// the mouse words, until it has passed enough interrupt points. A press and
-// its release that arrive together so show one after the other, each to at
-// least one pass; and a press that follows a move is seen where the pointer went.
+// After a key or button change the next key or button waits until the
+// program has had its look at it, however long its passes take: until port
+// 60h has been read twice since (the first read may be the one whose
+// service brought the change; the whole pass up to the second saw it, the
+// mouse words included), or, for a loop that watches only the mouse words,
+// until it has passed enough interrupt points. A press and its release that
+// arrive together (a quick tap, a tool's click) so show one after the
+// other, each to at least one pass. A move of the pointer is such a change
+// too: the program reads the position before the buttons, and a press taken
+// in the same service as the move that led to it (a move and a click that
+// arrive together, or a busy program that serviced neither) would otherwise
+// be seen at the old position, on whatever lay there.
 bool PacingGateOpen(HostPacing& pacing);
 void PacingCloseGate(HostPacing& pacing);
 // A settled program has seen every change: the gate stands open.
