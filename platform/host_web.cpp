@@ -84,7 +84,7 @@ enum class WebEventKind { MOVE, BUTTON, KEY_DOWN, KEY_UP, FOCUS_LOST };
 
 struct WebEvent {
     WebEventKind kind;
-    int a, b, c, d;  // move: x, y; button: bit, down, x, y; key: USB usage, character, modifiers
+    int a, b, c, d;  // move: x, y; button: the DOM's number, down, x, y; key: USB usage, character, modifiers
 };
 
 struct WebHost {

@@ -19,7 +19,7 @@ mergeInto(LibraryManager.library, {
   },
 
   WebPresent: function(rgba, width, height, x, y, w, h) {
-    WebPage.present(HEAPU8.buffer, rgba, width, height, x, y, w, h);
+    WebPage.present(rgba, width, height, x, y, w, h);
   },
 
   WebConsoleReadLine__deps: ['$callUserCallback'],

@@ -344,8 +344,10 @@ var WebPage = (function() {
   }
 
   // ---- Graphics -----------------------------------------------------------------------
+  // The host keeps the whole picture in the canvas's byte order in its
+  // memory and names the part that changed; the canvas takes that part.
 
-  var image = null;
+  var image = null, picture = null;  // the ImageData over the host's picture, and where it is
 
   function showGraphics(width, height) {
     graphics = true;
@@ -354,21 +356,35 @@ var WebPage = (function() {
       canvas.width = width;
       canvas.height = height;
     }
-    image = null;
+    image = picture = null;
     document.title = 'vesademo \u2014 ' + width + 'x' + height;
     layout();
   }
 
-  function present(buffer, address, width, height, x, y, w, h) {
-    if (!graphics) return;
-    if (!image || image.data.buffer !== buffer || image.data.byteOffset !== address || image.width !== width ||
-        image.height !== height) {
-      image = new ImageData(new Uint8ClampedArray(buffer, address, width * height * 4), width, height);
+  // The picture at address, seen anew when the memory it lies in has grown.
+  function pictureImage() {
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== picture.address ||
+        image.width !== picture.width || image.height !== picture.height) {
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, picture.address, picture.width * picture.height * 4),
+                            picture.width, picture.height);
     }
-    context.putImageData(image, 0, 0, x, y, w, h);
+    return image;
+  }
+
+  function present(address, width, height, x, y, w, h) {
+    if (!graphics) return;
+    picture = {address: address, width: width, height: height};
+    context.putImageData(pictureImage(), 0, 0, x, y, w, h);
     state.presents++;
     if (!state.firstPresentAfterInput) state.firstPresentAfterInput = performance.now();
   }
+
+  // A browser may drop a canvas's pixels (its graphics card reset, memory
+  // short) and give it back blank: it is drawn whole again.
+  canvas.addEventListener('contextrestored', function() {
+    if (!graphics) return textDraw();
+    if (picture && running) context.putImageData(pictureImage(), 0, 0);
+  });
 
   // ---- Files --------------------------------------------------------------------------
   // A file the program wrote (the screenshot of F5) is offered as a download
