@@ -123,7 +123,7 @@ void TrackOutline(ObjectHandle handle, int16_t& dx, int16_t& dy, bool resize) {
     track.strips[STRIP_TOP] = XmsAlloc(StripBlockBytes(track.w, GetScreenWidth()));
     track.strips[STRIP_BOTTOM] = XmsAlloc(StripBlockBytes(track.w, GetScreenWidth()));
     track.strips[STRIP_RIGHT] = XmsAlloc(StripBlockBytes(track.h, GetScreenHeight()));
-    track.saveUnder = std::ranges::none_of(track.strips, [](XmsHandle strip) { return strip == 0; });
+    track.saveUnder = std::none_of(std::begin(track.strips), std::end(track.strips), [](XmsHandle strip) { return strip == 0; });
 
     DrawState drawState = SaveDrawState();
     SetTransparentPixel(COLOUR_NONE);

@@ -283,7 +283,7 @@ void RgbFromPixels<24>(uint8_t* out, const uint8_t* in, int32_t count) {
 // left, then the groups of 64, whose stores reach none of those.
 template <>
 void RgbFromPixels<32>(uint8_t* out, const uint8_t* in, int32_t count) {
-    int32_t whole = 0;
+    [[maybe_unused]] int32_t whole = 0;  // used only by the wide shuffles
     int32_t i = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
     if (widestShuffles) {

@@ -221,7 +221,11 @@ uint16_t DosDeleteFile(const char* name) {
 // the name: no program of this machine can.
 uint16_t DosRenameFile(const char* from, const char* to) {
     MachineEnsurePoweredOn();
+#ifdef RENAME_NOREPLACE
     int error = renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
+#else
+    int error = ENOSYS;  // a C library without the exclusive form (the browser build's)
+#endif
     if (error == EINVAL || error == ENOSYS) {
         struct stat taken {};
         if (lstat(to, &taken) == 0)

@@ -133,7 +133,7 @@ int OpenHandle(const char* name, int flags, uint16_t& handle) {
     }
     slot->canRead = access != O_WRONLY;
     slot->canWrite = access != O_RDONLY;
-    if (slot->canWrite && !slot->buffer) slot->buffer = std::make_unique_for_overwrite<uint8_t[]>(DOS_FILE_BUFFER_BYTES);
+    if (slot->canWrite && !slot->buffer) slot->buffer = std::unique_ptr<uint8_t[]>(new uint8_t[DOS_FILE_BUFFER_BYTES]);
     slot->inUse = true;
     slot->fd = fd;
     slot->regular = S_ISREG(info.st_mode);

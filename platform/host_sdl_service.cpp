@@ -11,77 +11,30 @@
 // a frame to show of what it drew. A pass runs because something happened.
 //
 // Builds on: host_sdl_events.h (one event into the devices), host_sdl_window.h
-// (presenting, the window for a new mode, the end), host.h, machine.h, SDL2.
-// State: none of its own (the gate's and the pacing's counts are kept in
-// SdlState).
+// (presenting, the window for a new mode, the end), pacing.h (the rules of
+// the gate and the pacing, shared with the browser host), host.h, machine.h,
+// SDL2. State: none of its own (the gate's and the pacing's counts are kept
+// in SdlState.pacing).
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 
 #include "platform/host.h"
 #include "platform/host_sdl_events.h"
 #include "platform/host_sdl_window.h"
 #include "platform/machine.h"
+#include "platform/pacing.h"
 
 namespace {
 
 constexpr uint64_t PUMP_MICROS = 1000;    // input is taken at most once a millisecond
 constexpr uint64_t FRAME_MICROS = 16667;  // the page is presented at most 60 times a second
-// A loop of the program that watches the mouse words and not port 60h (the
-// drag loop) has had its look at a change after this many interrupt points.
-// The toolkit passes three at each poll of the words (x, y, buttons), and its
-// main loop polls them once a pass, so there two port reads come long before.
-constexpr uint32_t GATE_INTERRUPT_POINTS = 32;
-// The main loop has taken in a change once it reads port 60h for the third
-// time since: the pass that saw the change, then one whose events follow
-// from it (a hold after a press, nothing after a release), are behind it,
-// and every pass after only repeats the last until the input or the clock moves.
-constexpr uint32_t SETTLED_PORT_READS = 3;
-// A loop that reads one kind of input alone (the drag loop the mouse words,
-// a wait on the clock or on the keyboard buffer) has taken in a change after
-// this many reads of it in a row.
-constexpr uint32_t SETTLED_RUN_READS = 3 * GATE_INTERRUPT_POINTS;
-// The main loop reads the keyboard buffer right after port 60h, and a key
-// read takes the key away: a key that came in between would be taken before
-// its make code was seen, and lost. So keys enter only at other reads, or at
-// a buffer read once the program reads the buffer alone, this many times in
-// a row (a wait for a key; a pass reads it at most ten times).
-constexpr uint32_t KEY_BUFFER_ALONE_READS = 32;
 // A signal does not end a wait for events (the wait goes on after it), so a
 // long wait is cut into pieces this long, after each of which Ctrl+C is seen.
 constexpr uint64_t WAIT_SLICE_MICROS = 100000;
 
 // ---- The input gate ------------------------------------------------------------------
-
-// After a key or button change the next key or button waits until the
-// program has had its look at it, however long its passes take: until port
-// 60h has been read twice since (the first read may be the one whose
-// service brought the change; the whole pass up to the second saw it, the
-// mouse words included), or, for a loop that watches only the mouse words,
-// until it has passed GATE_INTERRUPT_POINTS interrupt points. A press and its
-// release that arrive together (a quick tap, a tool's click) so show one
-// after the other, each to at least one pass. A move of the pointer is such
-// a change too: the program reads the position before the buttons, and a
-// press taken in the same service as the move that led to it (a move and a
-// click that arrive together, or a busy program that serviced neither) would
-// otherwise be seen at the old position, on whatever lay there. Nothing is
-// judged by time: a busy machine only makes the gate open later.
-bool SdlInputGateOpen() {
-    if (SdlState.gateClosed && MachineKeyboardPortReads() - SdlState.gatePortReads < 2 &&
-        MachineInterruptPoints() - SdlState.gateInterruptPoints < GATE_INTERRUPT_POINTS) {
-        return false;
-    }
-    SdlState.gateClosed = false;
-    return true;
-}
-
-void SdlCloseInputGate() {
-    SdlState.gateClosed = true;
-    SdlState.gatePortReads = MachineKeyboardPortReads();
-    SdlState.gateInterruptPoints = MachineInterruptPoints();
-}
 
 // Events the gate holds back: those of keys and buttons, and the window's
 // loss of the focus, which lets go of the buttons.
@@ -111,13 +64,13 @@ void SdlLookBehindTheGate() {
     }
 }
 
-// Events of keys, which KEY_BUFFER_ALONE_READS keeps from entering at a read of the keyboard buffer.
+// Events of keys, which PacingKeysWelcome keeps from entering at a read of the keyboard buffer.
 bool SdlEventIsKey(const SDL_Event& event) {
     return event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
 }
 
 // Takes the waiting events into the devices in their order, up to a key or
-// button event the gate holds back (see SdlInputGateOpen), or up to a key
+// button event the gate holds back (see PacingGateOpen), or up to a key
 // when keys are not welcome at this read; the pointer's movements before it
 // go through at once. The text a key press produces follows its press at
 // once, so the keystroke is in the buffer by the time the program sees the
@@ -130,7 +83,7 @@ bool SdlEventIsKey(const SDL_Event& event) {
 // wrong character or none.
 bool SdlTakeInput(bool keysWelcome) {
     SDL_PumpEvents();
-    bool open = SdlInputGateOpen();
+    bool open = PacingGateOpen(SdlState.pacing);
     bool changed = false;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
@@ -143,7 +96,7 @@ bool SdlTakeInput(bool keysWelcome) {
         if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
             SdlMouseAt(event.button.x, event.button.y)) {
             changed = true;
-            SdlCloseInputGate();
+            PacingCloseGate(SdlState.pacing);
             open = false;
             continue;
         }
@@ -158,48 +111,13 @@ bool SdlTakeInput(bool keysWelcome) {
             SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
             SdlText(event.text);
         }
-        SdlCloseInputGate();
+        PacingCloseGate(SdlState.pacing);
         open = false;
     }
     return changed;
 }
 
 // ---- Pacing ----------------------------------------------------------------------------
-
-int SdlReadIndex(HostRead read) { return static_cast<int>(read); }
-
-// What the program can see changed: it needs its passes again to take it in.
-void SdlNoteChange() {
-    std::fill(std::begin(SdlState.readsSinceChange), std::end(SdlState.readsSinceChange), 0u);
-    SdlState.runLength = 0;
-}
-
-void SdlCountRead(HostRead read) {
-    uint32_t& count = SdlState.readsSinceChange[SdlReadIndex(read)];
-    if (count < UINT32_MAX) count++;
-    if (read == SdlState.runKind && SdlState.runLength > 0) {
-        if (SdlState.runLength < UINT32_MAX) SdlState.runLength++;
-    } else {
-        SdlState.runKind = read;
-        SdlState.runLength = 1;
-    }
-}
-
-// Whether the program, now reading this, has taken in the last change and
-// only goes round its loop: its main loop by its passes; a loop that reads
-// one kind of input alone by that run. A wait for the retrace ends within
-// a frame by itself, and is never held.
-bool SdlProgramSettled(HostRead read) {
-    switch (read) {
-        case HostRead::KEYBOARD_PORT:
-            return SdlState.readsSinceChange[SdlReadIndex(HostRead::KEYBOARD_PORT)] >= SETTLED_PORT_READS;
-        case HostRead::MOUSE:
-        case HostRead::CLOCK:
-        case HostRead::KEY_BUFFER: return SdlState.runLength >= SETTLED_RUN_READS;
-        case HostRead::RETRACE: return false;
-    }
-    return false;
-}
 
 // Holds the settled program until something is new for it: input that
 // changes what it reads, or a tick of the DOS clock when it read the clock
@@ -208,9 +126,9 @@ bool SdlProgramSettled(HostRead read) {
 // answers the desktop. The program has seen every change by now, so the
 // gate stands open.
 void SdlWaitForSomethingNew() {
-    const bool watchesClock = SdlState.readsSinceChange[SdlReadIndex(HostRead::CLOCK)] > 0;
+    const bool watchesClock = PacingWatchesClock(SdlState.pacing);
     const uint64_t tickAt = ClockMicros() + ClockMicrosToNextTick();
-    SdlState.gateClosed = false;
+    PacingOpenGate(SdlState.pacing);
     for (;;) {
         if (SdlQuitRequested) SdlEndProgram();
         uint64_t now = SdlNowMicros();
@@ -230,7 +148,7 @@ void SdlWaitForSomethingNew() {
         SdlState.lastPumpMicros = SdlNowMicros();
         if (ready && SdlTakeInput(true)) break;
     }
-    SdlNoteChange();
+    PacingNoteChange(SdlState.pacing);
 }
 
 }  // namespace
@@ -244,14 +162,13 @@ void HostService(HostRead read) {
     if (SdlQuitRequested) SdlEndProgram();
     // The program ran since its last read, and may have drawn.
     SdlState.pictureBehind = true;
-    SdlCountRead(read);
-    if (SdlProgramSettled(read)) {
+    PacingCountRead(SdlState.pacing, read);
+    if (PacingSettled(SdlState.pacing, read)) {
         SdlWaitForSomethingNew();
     } else if (SdlNowMicros() - SdlState.lastPumpMicros >= PUMP_MICROS) {
         const uint64_t now = SdlNowMicros();
         SdlState.lastPumpMicros = now;
-        const bool keysWelcome = read != HostRead::KEY_BUFFER || SdlState.runLength >= KEY_BUFFER_ALONE_READS;
-        if (SdlTakeInput(keysWelcome)) SdlNoteChange();
+        if (SdlTakeInput(PacingKeysWelcome(SdlState.pacing, read))) PacingNoteChange(SdlState.pacing);
         SdlPresentIfDue(now, FRAME_MICROS);
     }
     SdlState.servicing = false;
@@ -260,7 +177,7 @@ void HostService(HostRead read) {
 void HostDisplayModeChanged() {
     HostStart();
     MachineDisplay display = MachineDisplayState();
-    SdlNoteChange();
+    PacingNoteChange(SdlState.pacing);
     if (display.graphics && display.width > 0 && display.height > 0) {
         SdlShowMode(display);
         return;

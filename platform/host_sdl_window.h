@@ -9,8 +9,9 @@
 // mode, presents when a frame is due, and ends the program when asked to.
 // The window calls nothing of theirs.
 //
-// Builds on: host.h, machine.h, SDL2. State: SdlState, the host's one record,
-// and SdlQuitRequested, both defined in host_sdl_window.cpp.
+// Builds on: host.h, machine.h, pacing.h (the pacing's record), SDL2.
+// State: SdlState, the host's one record, and SdlQuitRequested, both
+// defined in host_sdl_window.cpp.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -21,6 +22,7 @@
 
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/pacing.h"
 
 // ---- State ---------------------------------------------------------------------------
 
@@ -75,17 +77,7 @@ struct SdlHost {
     // The service routine: its pacing and its input gate (host_sdl_service.cpp).
     bool servicing;           // HostService is running: the devices' calls back into it return at once
     uint64_t lastPumpMicros;  // when input was last taken
-    // The program's reads since the last change of what it can see (input
-    // taken, a tick of the clock it watched, a new mode), by kind; and the
-    // kind of its last read with how many of that kind came in a row.
-    uint32_t readsSinceChange[static_cast<int>(HostRead::RETRACE) + 1];
-    HostRead runKind;
-    uint32_t runLength;
-    // Key and button events after a change wait for the program to see it:
-    // the port reads and interrupt points counted when it came.
-    bool gateClosed;
-    uint32_t gatePortReads;
-    uint32_t gateInterruptPoints;
+    HostPacing pacing;  // when the program has seen a change, and when the next may go in
 };
 
 extern SdlHost SdlState;

@@ -97,7 +97,7 @@ bool SlotReadExtents(XmsHandle key, SlotExtents& extents) {
 std::unique_ptr<uint8_t[]> SlotRowBuffer() {
     size_t bytes = (GetBytesPerLine() / 2 + 1) * 2;
     size_t row = static_cast<size_t>(std::max<int32_t>(GetScreenWidth(), 0)) * FrameCurrentLayout().bytes;
-    return std::make_unique_for_overwrite<uint8_t[]>(std::max(bytes, row));
+    return std::unique_ptr<uint8_t[]>(new uint8_t[std::max(bytes, row)]);
 }
 
 // Pixel offset of frame k: k whole rectangles into the block. A negative frame lies before it.
