@@ -5,7 +5,8 @@
 //
 // --filter keeps the figures whose name contains TEXT; --rounds sets the
 // rounds per figure (at least 21); --round-ms the time each side takes per
-// round; --times adds each side's median time per call on standard error.
+// round; --times adds each side's median time per call on standard error
+// (every baseline's, where there are several, and every case's figure).
 //
 // Google Benchmark's own runner measures one case to the end before the
 // next, so a moment of load lands on one side of a ratio only; the rounds
@@ -98,6 +99,7 @@ Summary Summarise(std::vector<double> values) {
 struct Measured {
     Summary ratio;
     double operationSeconds, baselineSeconds;
+    std::vector<double> everyBaselineSeconds;  // each baseline's median, in order
 };
 
 Measured MeasureRatio(const BenchPair& pair, const Options& options) {
@@ -149,12 +151,19 @@ Measured MeasureRatio(const BenchPair& pair, const Options& options) {
     std::vector<double> ratios;
     for (int round = 0; round < options.rounds; ++round)
         ratios.push_back(operationTimes[round] / pair.operationItems / ((*fastest)[round] / pair.baselineItems));
-    return {Summarise(ratios), Summarise(operationTimes).median, Summarise(*fastest).median};
+    std::vector<double> medians;
+    for (const std::vector<double>& times : baselineTimes) medians.push_back(Summarise(times).median);
+    return {Summarise(ratios), Summarise(operationTimes).median, Summarise(*fastest).median, medians};
 }
 
 void PrintTimes(const std::string& name, const Measured& m) {
-    std::fprintf(stderr, "%s: operation %.1f ns, baseline %.1f ns per call (medians)\n", name.c_str(),
+    std::fprintf(stderr, "%s: operation %.1f ns, baseline %.1f ns per call (medians)", name.c_str(),
                  m.operationSeconds * 1e9, m.baselineSeconds * 1e9);
+    if (m.everyBaselineSeconds.size() > 1) {
+        std::fprintf(stderr, "; each baseline:");
+        for (double seconds : m.everyBaselineSeconds) std::fprintf(stderr, " %.1f", seconds * 1e9);
+    }
+    std::fprintf(stderr, "\n");
 }
 
 void RunRatio(const Figure& figure, const Options& options) {

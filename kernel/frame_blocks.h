@@ -18,9 +18,10 @@
 #include "kernel/frame.h"
 
 // A solid colour ready for block fills. The block holds the pixel's bytes
-// repeated: its first 16 bytes in every format (whole pixels of 1, 2 and 4
-// bytes, so any 8 of them from a pixel boundary on are a store word), all
-// 96 for 3-byte pixels (whole pixels and the three-word 24-bit group).
+// repeated: its first 32 bytes in every format (whole pixels of 1, 2 and 4
+// bytes, so any 8 of them from a pixel boundary on are a store word, and
+// all 32 the widest register store of a short row), all 96 for 3-byte
+// pixels (whole pixels and the three-word 24-bit group).
 struct FillPattern {
     static constexpr uint32_t BYTES = 96;
     uint32_t value;
@@ -58,7 +59,7 @@ inline FillPattern FramePrepareFill(uint32_t pixelBytes, uint32_t value) {
         for (uint32_t i = 0; i < FillPattern::BYTES; i += 12)
             for (uint32_t w = 0; w < 3; ++w) StoreLe(pattern.block + i + 4 * w, words[w]);
     } else {
-        for (uint32_t i = 0; i < 16; i += 4) StoreLe(pattern.block + i, words[0]);
+        for (uint32_t i = 0; i < 32; i += 4) StoreLe(pattern.block + i, words[0]);
     }
     pattern.uniform = words[0] == words[1] && words[1] == words[2] && (words[0] & 0xFF) * 0x01010101u == words[0];
     pattern.stream = false;
@@ -183,6 +184,28 @@ inline void FrameFillRun(FrameCursor& cursor, uint32_t address, uint32_t bytes, 
 // row's start in step.
 bool FrameFillRowsAcrossGaps(FrameCursor& cursor, uint32_t address, uint32_t rowBytes, uint32_t pitch,
                              int32_t rows, const FillPattern& pattern);
+
+// Rows of a box shorter than this are stored by FrameFillShortRows; longer
+// ones go to the block fills row by row, whose library fills run faster
+// once a row is long enough to pay for their call.
+inline constexpr uint32_t FRAME_SHORT_ROWS_BYTES = 512;
+
+// Rows of a box stored plainly, rowBytes (at least 1, fewer than
+// FRAME_SHORT_ROWS_BYTES) each from a pixel boundary at address, `pitch`
+// bytes apart, with a pattern whose 32 first bytes are any row's start (a
+// 1-, 2- or 4-byte pixel, or every byte the same). The rows that lie
+// wholly in one window, which for a small box is all or all but one, go
+// straight into it one after the other, each as a few register stores
+// whose last one ends at the row's end; a row across a window end goes
+// through the walk. The window moves to the same banks in the same order as
+// row by row: it moves only where a row needs the next window.
+void FrameFillShortRows(FrameCursor& cursor, uint32_t address, uint32_t rowBytes, uint32_t pitch, int32_t rows,
+                        const FillPattern& pattern);
+// The same for pixels of 1, 2 or 4 bytes of one value, with no pattern made
+// unless a row crosses a window end: a small box's whole cost is little
+// more than making one.
+void FrameFillShortRowsOf(FrameCursor& cursor, uint32_t address, uint32_t rowBytes, uint32_t pitch, int32_t rows,
+                          uint32_t pixelBytes, uint32_t value);
 
 // Copies in pieces of at most 2 KB: a longer memcpy may use the string
 // move instruction, which some processors run many times slower when the
