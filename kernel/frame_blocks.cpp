@@ -5,7 +5,6 @@
 #include <cstring>
 #include <cwchar>
 
-
 #include "kernel/frame_blocks.h"
 #include "guest/layout.h"
 #include "kernel/frame.h"
@@ -238,7 +237,6 @@ inline Words RepeatWord(uint32_t word) {
 }
 #define FRAME_REPEAT_WORD(Words, word) RepeatWord<Words>(word)
 #endif
-// Not a template: deducing the type would drop the typedef's alignment of 1.
 [[gnu::always_inline]] inline void StoreWords(uint8_t* q, const Words32& words) { std::memcpy(q, &words, 32); }
 [[gnu::always_inline]] inline void StoreWords(uint8_t* q, const Words16& words) { std::memcpy(q, &words, 16); }
 
@@ -276,7 +274,8 @@ inline Words RepeatWord(uint32_t word) {
     StoreWords(q + n - 32, wide);
 }
 
-// How many bytes of a row from p go before the last kilobyte boundary inside it (all of them without one).
+// The bytes of a row from p before the last kilobyte boundary inside it
+// (all of them, without one).
 [[gnu::always_inline]] inline uint32_t FirstRunBytes(const uint8_t* p, uint32_t bytes) {
     const uintptr_t start = reinterpret_cast<uintptr_t>(p);
     const uintptr_t boundary = (start + bytes - 1) & ~(SPLIT_BYTES - 1);
@@ -385,8 +384,9 @@ __attribute__((target("avx2"))) void FillShortRowsWide(FrameCursor& cursor, uint
 const bool wideRowStores = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
-inline void FillShortRowsHere(FrameCursor& cursor, uint32_t address, uint32_t rowBytes, uint32_t pitch, int32_t rows,
-                       uint32_t pixelBytes, uint32_t word, bool uniform, const FillPattern* pattern) {
+inline void FillShortRowsHere(FrameCursor& cursor, uint32_t address, uint32_t rowBytes, uint32_t pitch,
+                              int32_t rows, uint32_t pixelBytes, uint32_t word, bool uniform,
+                              const FillPattern* pattern) {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (wideRowStores) {
         FillShortRowsWide(cursor, address, rowBytes, pitch, rows, pixelBytes, word, uniform, pattern);

@@ -18,10 +18,9 @@
 #include "kernel/frame.h"
 
 // A solid colour ready for block fills. The block holds the pixel's bytes
-// repeated: its first 32 bytes in every format (whole pixels of 1, 2 and 4
-// bytes, so any 8 of them from a pixel boundary on are a store word, and
-// all 32 the widest register store of a short row), all 96 for 3-byte
-// pixels (whole pixels and the three-word 24-bit group).
+// repeated: its first 16 bytes in every format (whole pixels of 1, 2 and 4
+// bytes, so any 8 of them from a pixel boundary on are a store word), all
+// 96 for 3-byte pixels (whole pixels and the three-word 24-bit group).
 struct FillPattern {
     static constexpr uint32_t BYTES = 96;
     uint32_t value;
@@ -59,7 +58,7 @@ inline FillPattern FramePrepareFill(uint32_t pixelBytes, uint32_t value) {
         for (uint32_t i = 0; i < FillPattern::BYTES; i += 12)
             for (uint32_t w = 0; w < 3; ++w) StoreLe(pattern.block + i + 4 * w, words[w]);
     } else {
-        for (uint32_t i = 0; i < 32; i += 4) StoreLe(pattern.block + i, words[0]);
+        for (uint32_t i = 0; i < 16; i += 4) StoreLe(pattern.block + i, words[0]);
     }
     pattern.uniform = words[0] == words[1] && words[1] == words[2] && (words[0] & 0xFF) * 0x01010101u == words[0];
     pattern.stream = false;
@@ -192,7 +191,7 @@ inline constexpr uint32_t FRAME_SHORT_ROWS_BYTES = 512;
 
 // Rows of a box stored plainly, rowBytes (at least 1, fewer than
 // FRAME_SHORT_ROWS_BYTES) each from a pixel boundary at address, `pitch`
-// bytes apart, with a pattern whose 32 first bytes are any row's start (a
+// bytes apart, with a pattern whose first 4 bytes are any row's start (a
 // 1-, 2- or 4-byte pixel, or every byte the same). The rows that lie
 // wholly in one window, which for a small box is all or all but one, go
 // straight into it one after the other, each as a few register stores
