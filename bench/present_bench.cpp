@@ -134,9 +134,9 @@ BENCH_FIGURE("present_whole_1280x1024x32_vs_memcpy",
              [] { return Present([] { RepaintRegion(0, 0, WIDTH, HEIGHT); }, PRESENT_WHOLE_ROUND_SECONDS); });
 BENCH_FIGURE(PresentChangedName(),
              "the SDL window host presenting a frame in which a form of 400 x 300 pixels was repainted at "
-             "1280 x 1024 x 32, by the path the host takes for this display (SDL_RENDER_DRIVER set: the texture "
-             "upload, copy and present) / copying the form's 300 rows out of video memory into a picture, "
-             "converted to the window's format; rounds of many calls",
+             "1280 x 1024 x 32, by the path the host takes for this display (on a virtual X server the window's "
+             "surface; under SDL_RENDER_DRIVER the texture: upload, copy, present) / copying the form's 300 rows "
+             "out of video memory into a picture, converted to the window's format; rounds of many calls",
              [] {
                  const uint8_t* page = EnterPresentMode();
                  BenchPair pair{BenchLoop([] { HostSdlPresentFrame(); }), {ConvertRows(page, FORM_TOP, FORM_HEIGHT)}};
