@@ -1,6 +1,6 @@
-// The demonstration at 1280 x 1024 x 32: an idle pass of its event loop
-// against filling the screen's bytes once, and the F5 screenshot against
-// writing as many bytes to a file in the same directory.
+// The demonstration at 1280 x 1024 x 32: an idle pass of its event loop,
+// in nanoseconds and against filling the screen's bytes once, and the F5
+// screenshot against writing as many bytes to a file in the same directory.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -50,23 +50,41 @@ std::string BenchDirectory() {
 
 }  // namespace
 
+namespace {
+
+// The demonstration at 1280 x 1024 x 32 with its first pass, which paints
+// everything, behind it: every pass after it has nothing to do.
+void EnterIdleDemo() {
+    FreshMachine();
+    DemoLoopReset();
+    DemoSetUpToolkit();
+    DemoSetResolution(5);
+    DemoGraphicsStartUp();
+    BuildDemoObjects();
+    DemoCreateLineStores();
+    DemoLoopBegin();
+    DemoPass();
+}
+
+}  // namespace
+
+// The ratio cannot fail (a pass many times slower would still be a small
+// part of a screen fill); the absolute figure beside it can.
 BENCH_FIGURE("pass_idle_vs_memset",
              "one main-loop pass of the demonstration with no input and nothing marked, 1280 x 1024 x 32 / memset "
              "of the screen's bytes",
              [] {
-                 FreshMachine();
-                 DemoLoopReset();
-                 DemoSetUpToolkit();
-                 DemoSetResolution(5);
-                 DemoGraphicsStartUp();
-                 BuildDemoObjects();
-                 DemoCreateLineStores();
-                 DemoLoopBegin();
-                 DemoPass();  // the first pass paints everything; the rest have nothing to do
+                 EnterIdleDemo();
                  uint8_t* screen = MachineVideoMemory();
                  return BenchPair{BenchLoop([] { DemoPass(); }),
                                   {BenchLoop([screen] { std::memset(screen, 0x5A, SCREEN_BYTES); })}};
              });
+BENCH_ABSOLUTE("pass_idle_ns",
+               "nanoseconds per main-loop pass of the demonstration with no input and nothing marked, 1280 x 1024 x 32",
+               1.0, [] {
+                   EnterIdleDemo();
+                   return BenchLoop([] { DemoPass(); });
+               });
 
 BENCH_FIGURE("screenshot_1280x1024x32_vs_write",
              "SaveScreenBitmap of a 1280 x 1024 x 32 screen / one write of as many bytes to a file in the same "

@@ -5,7 +5,8 @@
 //
 // --filter keeps the figures whose name contains TEXT; --rounds sets the
 // rounds per figure (at least 21); --round-ms the time each side takes per
-// round; --times adds each side's median time per call on standard error.
+// round; --times adds each side's median time per call on standard error
+// (every baseline's, where there are several, and every case's figure).
 //
 // Google Benchmark's own runner measures one case to the end before the
 // next, so a moment of load lands on one side of a ratio only; the rounds
@@ -13,11 +14,13 @@
 #include "bench/ratio.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <string>
 
 namespace {
@@ -28,7 +31,8 @@ struct Figure {
     std::string name;
     std::string description;
     std::function<BenchPair()> ratio;      // a ratio figure, or
-    std::function<BenchSide()> absolute;  // an absolute one
+    std::function<BenchSide()> absolute;  // an absolute one, or
+    std::vector<BenchCase> cases;         // the worst of several ratios
     double itemsPerCall = 1.0;
 };
 
@@ -90,27 +94,46 @@ Summary Summarise(std::vector<double> values) {
     return {values[values.size() / 2], values.front(), values.back()};
 }
 
-void RunRatio(const Figure& figure, const Options& options) {
-    const BenchPair pair = figure.ratio();
-    const int64_t operationCalls = CallsPerRound(pair.operation, options.roundSeconds, pair.prepare);
+// One ratio figure's rounds: the median of the per-round ratios with the
+// smallest and largest, and each side's median time per call.
+struct Measured {
+    Summary ratio;
+    double operationSeconds, baselineSeconds;
+    std::vector<double> everyBaselineSeconds;  // each baseline's median, in order
+};
+
+Measured MeasureRatio(const BenchPair& pair, const Options& options) {
+    const double roundSeconds = std::max(options.roundSeconds, pair.leastRoundSeconds);
+    auto enter = [&](size_t side) {
+        if (pair.enter) pair.enter(side);
+    };
+    enter(0);
+    const int64_t operationCalls = CallsPerRound(pair.operation, roundSeconds, pair.prepare);
     std::vector<int64_t> baselineCalls;
-    for (const BenchSide& baseline : pair.baselines)
-        baselineCalls.push_back(CallsPerRound(baseline, options.roundSeconds, pair.prepare));
+    for (size_t i = 0; i < pair.baselines.size(); ++i) {
+        enter(i + 1);
+        baselineCalls.push_back(CallsPerRound(pair.baselines[i], roundSeconds, pair.prepare));
+    }
     // Every baseline runs in every round, but the ratios are taken against
     // one of them: the fastest by its median. Taking each round's fastest of
     // several would set one sample of the operation against the smallest of
     // several of the baseline, and so read the noise as the operation's cost.
     std::vector<double> operationTimes;
     std::vector<std::vector<double>> baselineTimes(pair.baselines.size());
+    // A side entered afresh makes one call untimed first, as CallsPerRound
+    // does, so that its round does not pay for the entering.
+    auto time = [&](size_t side, const BenchSide& run, int64_t calls) {
+        if (pair.enter) {
+            pair.enter(side);
+            Seconds(run, 1, pair.prepare);
+        }
+        return Seconds(run, calls, pair.prepare) / static_cast<double>(calls);
+    };
     for (int round = 0; round < options.rounds; ++round) {
-        auto timeOperation = [&] {
-            operationTimes.push_back(Seconds(pair.operation, operationCalls, pair.prepare) /
-                                     static_cast<double>(operationCalls));
-        };
+        auto timeOperation = [&] { operationTimes.push_back(time(0, pair.operation, operationCalls)); };
         auto timeBaselines = [&] {
             for (size_t i = 0; i < pair.baselines.size(); ++i)
-                baselineTimes[i].push_back(Seconds(pair.baselines[i], baselineCalls[i], pair.prepare) /
-                                           static_cast<double>(baselineCalls[i]));
+                baselineTimes[i].push_back(time(i + 1, pair.baselines[i], baselineCalls[i]));
         };
         // Every other round the baseline goes first, so neither side always
         // finds the caches as the other left them.
@@ -126,13 +149,49 @@ void RunRatio(const Figure& figure, const Options& options) {
     for (const std::vector<double>& times : baselineTimes)
         if (Summarise(times).median < Summarise(*fastest).median) fastest = &times;
     std::vector<double> ratios;
-    for (int round = 0; round < options.rounds; ++round) ratios.push_back(operationTimes[round] / (*fastest)[round]);
-    const Summary s = Summarise(ratios);
-    std::printf("%s: %.3f (%.3f-%.3f)  %s; lower is better\n", figure.name.c_str(), s.median, s.low, s.high,
-                figure.description.c_str());
-    if (options.times)
-        std::fprintf(stderr, "%s: operation %.1f ns, baseline %.1f ns per call (medians)\n", figure.name.c_str(),
-                     Summarise(operationTimes).median * 1e9, Summarise(*fastest).median * 1e9);
+    for (int round = 0; round < options.rounds; ++round)
+        ratios.push_back(operationTimes[round] / pair.operationItems / ((*fastest)[round] / pair.baselineItems));
+    std::vector<double> medians;
+    for (const std::vector<double>& times : baselineTimes) medians.push_back(Summarise(times).median);
+    return {Summarise(ratios), Summarise(operationTimes).median, Summarise(*fastest).median, medians};
+}
+
+void PrintTimes(const std::string& name, const Measured& m) {
+    std::fprintf(stderr, "%s: operation %.1f ns, baseline %.1f ns per call (medians)", name.c_str(),
+                 m.operationSeconds * 1e9, m.baselineSeconds * 1e9);
+    if (m.everyBaselineSeconds.size() > 1) {
+        std::fprintf(stderr, "; each baseline:");
+        for (double seconds : m.everyBaselineSeconds) std::fprintf(stderr, " %.1f", seconds * 1e9);
+    }
+    std::fprintf(stderr, "\n");
+}
+
+void RunRatio(const Figure& figure, const Options& options) {
+    const Measured m = MeasureRatio(figure.ratio(), options);
+    std::printf("%s: %.3f (%.3f-%.3f)  %s; lower is better\n", figure.name.c_str(), m.ratio.median, m.ratio.low,
+                m.ratio.high, figure.description.c_str());
+    if (options.times) PrintTimes(figure.name, m);
+}
+
+// Each case in turn, the one with the largest median printed; with --times
+// every case's figure on standard error.
+void RunWorst(const Figure& figure, const Options& options) {
+    Measured worst{};
+    const char* worstLabel = "";
+    for (const BenchCase& c : figure.cases) {
+        const Measured m = MeasureRatio(c.setup(), options);
+        if (options.times) {
+            std::fprintf(stderr, "%s [%s]: %.3f (%.3f-%.3f)\n", figure.name.c_str(), c.label, m.ratio.median,
+                         m.ratio.low, m.ratio.high);
+            PrintTimes(figure.name + " [" + c.label + "]", m);
+        }
+        if (worstLabel[0] == '\0' || m.ratio.median > worst.ratio.median) {
+            worst = m;
+            worstLabel = c.label;
+        }
+    }
+    std::printf("%s: %.3f (%.3f-%.3f)  %s; the worst case: %s; lower is better\n", figure.name.c_str(),
+                worst.ratio.median, worst.ratio.low, worst.ratio.high, figure.description.c_str(), worstLabel);
 }
 
 void RunAbsolute(const Figure& figure, const Options& options) {
@@ -203,6 +262,14 @@ void BenchRegisterRatio(const char* name, const char* description, std::function
     Figures().push_back(std::move(figure));
 }
 
+void BenchRegisterWorst(const char* name, const char* description, std::vector<BenchCase> cases) {
+    Figure figure;
+    figure.name = name;
+    figure.description = description;
+    figure.cases = std::move(cases);
+    Figures().push_back(std::move(figure));
+}
+
 void BenchRegisterAbsolute(const char* name, const char* description, double itemsPerCall,
                            std::function<BenchSide()> setup) {
     Figure figure;
@@ -259,6 +326,66 @@ std::vector<BenchSide> BenchFillRowsBaselines(uint8_t* p, size_t bytes, size_t r
     return sides;
 }
 
+namespace {
+
+// Fewer than Width bytes of whole pixels: two stores of the largest size that
+// fits, from the start and up to the end.
+template <size_t Width>
+inline void StoreFewInPlace(uint8_t* q, size_t bytes, const uint8_t* word) {
+    if constexpr (Width > 1) {
+        constexpr size_t half = Width / 2;
+        if (bytes >= half) {
+            std::memcpy(q, word, half);
+            std::memcpy(q + bytes - half, word, half);
+            return;
+        }
+        StoreFewInPlace<half>(q, bytes, word);
+    }
+}
+
+// A row of Width-byte register stores, the last one ending at its end.
+template <size_t Width>
+inline void StoreRowInPlace(uint8_t* q, size_t bytes, const uint8_t* word) {
+    if (bytes < Width) {
+        StoreFewInPlace<Width>(q, bytes, word);
+        return;
+    }
+    for (size_t k = 0; k + Width < bytes; k += Width) std::memcpy(q + k, word, Width);
+    std::memcpy(q + bytes - Width, word, Width);
+}
+
+template <size_t Width>
+void StoreRowsInPlace(uint8_t* p, size_t bytes, size_t rows, size_t pitch, const uint8_t* word) {
+    for (size_t row = 0; row < rows; ++row, p += pitch) StoreRowInPlace<Width>(p, bytes, word);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void StoreRowsInPlace32(uint8_t* p, size_t bytes, size_t rows, size_t pitch,
+                                                          const uint8_t* word) {
+    for (size_t row = 0; row < rows; ++row, p += pitch) StoreRowInPlace<32>(p, bytes, word);
+}
+const bool haveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+
+}  // namespace
+
+std::vector<BenchSide> BenchStoreRowsBaselines(uint8_t* p, size_t bytes, size_t rows, size_t pitch, uint32_t pixel,
+                                               uint32_t pixelBytes) {
+    std::vector<BenchSide> sides = BenchFillRowsBaselines(p, bytes, rows, pitch, pixel, pixelBytes);
+    uint32_t word = pixel;
+    if (pixelBytes == 1) word = (pixel & 0xFF) * 0x01010101u;
+    if (pixelBytes == 2) word = (pixel & 0xFFFF) * 0x00010001u;
+    auto pattern = std::make_shared<std::array<uint8_t, 32>>();
+    for (size_t i = 0; i < pattern->size(); i += 4) std::memcpy(pattern->data() + i, &word, 4);
+    sides.push_back(BenchLoop([=] { StoreRowsInPlace<8>(p, Opaque(bytes), rows, pitch, pattern->data()); }));
+    sides.push_back(BenchLoop([=] { StoreRowsInPlace<16>(p, Opaque(bytes), rows, pitch, pattern->data()); }));
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (haveAvx2)
+        sides.push_back(BenchLoop([=] { StoreRowsInPlace32(p, Opaque(bytes), rows, pitch, pattern->data()); }));
+#endif
+    return sides;
+}
+
 std::vector<BenchSide> BenchFillBaselines(uint8_t* p, size_t bytes, uint32_t pixel, uint32_t pixelBytes) {
     return BenchFillRowsBaselines(p, bytes, 1, bytes, pixel, pixelBytes);
 }
@@ -268,7 +395,9 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, options)) return 2;
     for (const Figure& figure : Figures()) {
         if (figure.name.find(options.filter) == std::string::npos) continue;
-        if (figure.ratio) RunRatio(figure, options); else RunAbsolute(figure, options);
+        if (figure.ratio) RunRatio(figure, options);
+        else if (!figure.cases.empty()) RunWorst(figure, options);
+        else RunAbsolute(figure, options);
         std::fflush(stdout);
     }
     return 0;

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Figures of the SDL window host, measured on a virtual X server (programs
 # from the build directory $1):
-#   present_changed_1280x1024x32_vs_memcpy  the present_bench program (ratio.h)
+#   present_*                               the present_bench program (ratio.h),
+#                                           by the path the host picks there (the
+#                                           window's surface), then
+#   present_changed_vs_copy_software_renderer  again with SDL_RENDER_DRIVER=software,
+#                                           the texture path
 #   idle_cpu_percent                        CPU time of the demonstration program
 #                                           idling in a 640x480x32 window, as a
 #                                           percentage of one core: five 2 s samples
@@ -36,6 +40,10 @@ export DISPLAY=":$(head -n1 "$work/display")"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 timeout 300 "$present"
+# A virtual X server draws with the processor, so the host leaves the
+# renderer it would be given for the window's surface; a renderer asked for
+# by name is kept, and the texture path is timed.
+SDL_RENDER_DRIVER=software timeout 300 "$present" --filter=present_changed_vs_copy
 
 # The demonstration at 640 x 480 x 32 (menu choice 2), in a directory of its own.
 (cd "$work" && exec "$demo" --resolution 2 --depth 32 </dev/null >"$work/demo.out" 2>"$work/demo.err") &

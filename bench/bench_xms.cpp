@@ -4,7 +4,7 @@
 // step of the outline of a 400 x 300 form, the calls TrackFormMove makes when
 // the mouse moves by a pixel (the four strips under the old outline put back,
 // the four under the new one saved, the four lines drawn there), against
-// memcpy of the same strips' bytes. The loop's polling is left out: between
+// memcpy of the same strips' bytes, which draws no lines. The loop's polling is left out: between
 // two steps it only reads the mouse words.
 #include "ratio.h"
 
@@ -142,7 +142,8 @@ BENCH_FIGURE("slot_roundtrip_32_vs_memcpy",
 
 BENCH_FIGURE("drag_step_1280x1024x32_vs_memcpy",
              "one step of the move outline of a 400 x 300 form at 1280 x 1024 x 32 (restore four strips, save four, "
-             "draw four lines) / memcpy of the strips' bytes out of video memory and back",
+             "draw four lines) / memcpy of the strips' bytes out of video memory and back; the baseline draws no "
+             "lines",
              [] {
                  EnterBenchMode();
                  ColourHighlight = 0xFFFFFF;

@@ -72,6 +72,10 @@ void PaintRows(SpanPaint& paint, FrameCursor& cursor, int32_t top, int32_t botto
     const uint32_t pitch = ReadLe16(GraphicsState.ModeInfo, MI_BYTES_PER_SCAN_LINE);
     uint32_t address =
         FrameAddress(paint.layout, static_cast<int16_t>(clip.rect.left), static_cast<int16_t>(clip.rect.top));
+    if (rowBytes < FRAME_SHORT_ROWS_BYTES && (paint.pattern.period != 3 || paint.pattern.uniform)) {
+        FrameFillShortRows(cursor, address, rowBytes, pitch, clip.Height(), paint.pattern);
+        return;
+    }
     if (FrameFillRowsAcrossGaps(cursor, address, rowBytes, pitch, clip.Height(), paint.pattern)) return;
     for (int32_t y = clip.rect.top; y <= clip.rect.bottom; ++y, address += pitch)
         FrameFillRun(cursor, address, paint.layout.bytes, clip.Width(), paint.pattern);
@@ -520,8 +524,26 @@ void DrawBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ColourValue colour)
 void FillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ColourValue colour) {
     SortPair(x1, x2);
     SortPair(y1, y2);
-    SpanPaint paint = PrepareSpanPaint(colour, WriteRow::Span);
     FrameCursor cursor;
+    // A small opaque box (a bevel's face, a button, a glyph's cell) of
+    // pixels a 4-byte word holds whole goes straight to its rows' stores,
+    // the way PaintRows would send it, without making a pattern first.
+    const FrameLayout layout = FrameCurrentLayout();
+    if (layout.bytes != 3 && layout.bits != 0 && FrameRuleFor(layout.bits, WriteRow::Span) == WriteRule::Store) {
+        FrameClip clip;
+        if (!FrameClipRect({x1, y1, x2, y2}, FrameClipArea(), clip)) return;
+        const uint32_t rowBytes = static_cast<uint32_t>(clip.Width()) * layout.bytes;
+        const uint32_t pitch = ReadLe16(GraphicsState.ModeInfo, MI_BYTES_PER_SCAN_LINE);
+        if (rowBytes < FRAME_SHORT_ROWS_BYTES && rowBytes != pitch &&
+            clip.rect.bottom + GraphicsState.OriginY <= 0xFFFF) {
+            FrameFillShortRowsOf(cursor,
+                                 FrameAddress(layout, static_cast<int16_t>(clip.rect.left),
+                                              static_cast<int16_t>(clip.rect.top)),
+                                 rowBytes, pitch, clip.Height(), layout.bytes, FramePixelValue(layout.bits, colour));
+            return;
+        }
+    }
+    SpanPaint paint = PrepareSpanPaint(colour, WriteRow::Span);
     PaintRows(paint, cursor, y1, y2, x1, x2);
 }
 

@@ -52,7 +52,7 @@ GraphicsRecord GraphicsState = INITIAL_STATE;
 
 // ---- Helpers shared by the kernel (frame.h) ---------------------------------------------
 
-WriteRule FrameRuleFor(int bits, WriteRow row) {
+WriteRule FrameTranslucentRuleFor(int bits, WriteRow row) {
     const uint16_t level = GraphicsState.TranslucencyLevel & 0xFF;
     if (level == 0 || row == WriteRow::Clear) return WriteRule::Store;
     switch (bits) {
@@ -85,17 +85,6 @@ ColourValue FrameUnpack15(uint32_t pixel) {
 ColourValue FrameUnpack16(uint32_t pixel) {
     pixel &= 0xFFFF;
     return static_cast<ColourValue>(MakeColour(pixel / 2048, (pixel / 32) % 64, pixel % 32));
-}
-
-uint32_t FramePixelValue(int bits, ColourValue colour) {
-    const uint32_t value = static_cast<uint32_t>(colour);
-    switch (bits) {
-        case 8: return value & 0xFF;
-        case 15: return FramePack15(value);
-        case 16: return FramePack16(value);
-        case 24: return value & 0xFFFFFF;
-        default: return value;
-    }
 }
 
 // ---- Operations -------------------------------------------------------------------------

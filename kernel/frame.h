@@ -56,7 +56,13 @@ inline FrameLayout FrameCurrentLayout() {
 enum class WriteRule : uint8_t { Store, Table, Blend, Halves };
 // The rows of the translucency table by operation.
 enum class WriteRow : uint8_t { Pixel, Span, Image, Row, Clear };
-WriteRule FrameRuleFor(int bits, WriteRow row);
+// Opaque drawing (the usual case) is a plain store whatever the row: told
+// in place, the rest by the table.
+WriteRule FrameTranslucentRuleFor(int bits, WriteRow row);
+inline WriteRule FrameRuleFor(int bits, WriteRow row) {
+    if ((GraphicsState.TranslucencyLevel & 0xFF) == 0) return WriteRule::Store;
+    return FrameTranslucentRuleFor(bits, row);
+}
 
 // Linear byte address of (x, y): origins added, the row a 16 x 16-bit product.
 inline uint32_t FrameAddress(const FrameLayout& layout, int16_t x, int16_t y) {
@@ -67,8 +73,20 @@ inline uint32_t FrameAddress(const FrameLayout& layout, int16_t x, int16_t y) {
     if (layout.bits == 24) address += column;
     return address;
 }
+uint32_t FramePack15(uint32_t colour);
+uint32_t FramePack16(uint32_t colour);
+
 // The pixel a colour value becomes (15/16 bits packed, 8 bits the low byte).
-uint32_t FramePixelValue(int bits, ColourValue colour);
+inline uint32_t FramePixelValue(int bits, ColourValue colour) {
+    const uint32_t value = static_cast<uint32_t>(colour);
+    switch (bits) {
+        case 8: return value & 0xFF;
+        case 15: return FramePack15(value);
+        case 16: return FramePack16(value);
+        case 24: return value & 0xFFFFFF;
+        default: return value;
+    }
+}
 inline bool FrameInsideClip(int32_t x, int32_t y) {
     return x >= GraphicsState.ClipLeft && x < GraphicsState.ClipRight && y >= GraphicsState.ClipTop &&
            y < GraphicsState.ClipBottom;
@@ -119,8 +137,6 @@ inline bool FrameClipRow(int32_t y, int32_t x1, int32_t x2, const FrameRect& are
     return FrameClipRect({std::min(x1, x2), y, std::max(x1, x2), y}, area, clip);
 }
 
-uint32_t FramePack15(uint32_t colour);
-uint32_t FramePack16(uint32_t colour);
 ColourValue FrameUnpack15(uint32_t pixel);
 ColourValue FrameUnpack16(uint32_t pixel);
 

@@ -194,6 +194,225 @@ void FrameFillRunAcrossWindows(FrameCursor& cursor, uint32_t address, uint32_t b
         [&](uint32_t bank, uint32_t offset, int32_t) { FrameSplitStore(cursor, bank, offset, pattern.block, bytes); });
 }
 
+namespace {
+
+// The stores of a box's short rows. Every store's register holds the
+// pattern's 4-byte word repeated, made in registers: read from the
+// pattern's block, just stored word by word, a wide load would wait for
+// every store before it to leave the processor, the video stores of the
+// operation before included.
+//
+// A run of bytes goes as stores of the widest size it holds, from its start
+// on, and one more ending at its end, overlapping the one before: each
+// store begins a whole number of pixels from the run's start, so the bytes
+// stored twice get the same values. A row across a boundary of a whole
+// kilobyte is two runs, cut there: a store across such a boundary takes
+// several times as long as one on either side of it on some processors,
+// and the rows of a box, a scan line of a whole number of kilobytes apart,
+// would all pay for it at the same column. The cut falls on a pixel, as the
+// row starts on one that lines up with the word (its address a multiple of
+// the pixel's size, which a kilobyte is too).
+constexpr uintptr_t SPLIT_BYTES = 1024;
+
+#if defined(__GNUC__)
+// Registers of 4-byte words: 32 bytes are one store where the processor has
+// them (the routines below are built for it too), two otherwise. Handed on
+// by reference only, so no call passes a register wider than the build's
+// own, and stored by memcpy, which goes anywhere.
+typedef uint32_t Words32 __attribute__((vector_size(32)));
+typedef uint32_t Words16 __attribute__((vector_size(16)));
+#define FRAME_REPEAT_WORD(Words, word) (Words{} + (word))
+#else
+struct Words16 {
+    uint8_t bytes[16];
+};
+struct Words32 {
+    uint8_t bytes[32];
+};
+template <typename Words>
+inline Words RepeatWord(uint32_t word) {
+    Words words;
+    for (uint32_t i = 0; i < sizeof words; i += 4) std::memcpy(words.bytes + i, &word, 4);
+    return words;
+}
+#define FRAME_REPEAT_WORD(Words, word) RepeatWord<Words>(word)
+#endif
+[[gnu::always_inline]] inline void StoreWords(uint8_t* q, const Words32& words) { std::memcpy(q, &words, 32); }
+[[gnu::always_inline]] inline void StoreWords(uint8_t* q, const Words16& words) { std::memcpy(q, &words, 16); }
+
+// n bytes (at least 1, fewer than 16), as two stores of the widest size that fits.
+[[gnu::always_inline]] inline void StoreFewBytes(uint8_t* q, uint32_t n, uint32_t word) {
+    if (n >= 8) {
+        const uint64_t quad = static_cast<uint64_t>(word) * 0x0000000100000001ull;
+        std::memcpy(q, &quad, 8);
+        std::memcpy(q + n - 8, &quad, 8);
+    } else if (n >= 4) {
+        std::memcpy(q, &word, 4);
+        std::memcpy(q + n - 4, &word, 4);
+    } else if (n >= 2) {
+        const uint16_t half = static_cast<uint16_t>(word);
+        std::memcpy(q, &half, 2);
+        std::memcpy(q + n - 2, &half, 2);
+    } else {
+        q[0] = static_cast<uint8_t>(word);
+    }
+}
+
+// A run of n bytes (at least 1) in 32-byte stores, or 16 for fewer than 32.
+[[gnu::always_inline]] inline void StoreRun(uint8_t* q, uint32_t n, const Words32& wide, const Words16& narrow,
+                                            uint32_t word) {
+    if (n < 32) {
+        if (n < 16) {
+            StoreFewBytes(q, n, word);
+            return;
+        }
+        StoreWords(q, narrow);
+        StoreWords(q + n - 16, narrow);
+        return;
+    }
+    for (uint32_t k = 32; k < n; k += 32) StoreWords(q + k - 32, wide);
+    StoreWords(q + n - 32, wide);
+}
+
+// The bytes of a row from p before the last kilobyte boundary inside it
+// (all of them, without one).
+[[gnu::always_inline]] inline uint32_t FirstRunBytes(const uint8_t* p, uint32_t bytes) {
+    const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t boundary = (start + bytes - 1) & ~(SPLIT_BYTES - 1);
+    return boundary > start ? static_cast<uint32_t>(boundary - start) : bytes;
+}
+
+// `rows` rows inside one window, the word lined up with each row's start.
+[[gnu::always_inline]] inline void StoreShortRows(uint8_t* p, uint32_t bytes, uint32_t pitch, uint32_t rows,
+                                                  uint32_t word) {
+    const Words32 wide = FRAME_REPEAT_WORD(Words32, word);
+    const Words16 narrow = FRAME_REPEAT_WORD(Words16, word);
+    if (pitch % SPLIT_BYTES == 0) {
+        // Every row is cut at the same column.
+        const uint32_t first = FirstRunBytes(p, bytes);
+        for (; rows > 0; --rows, p += pitch) {
+            StoreRun(p, first, wide, narrow, word);
+            if (first < bytes) StoreRun(p + first, bytes - first, wide, narrow, word);
+        }
+        return;
+    }
+    for (; rows > 0; --rows, p += pitch) {
+        const uint32_t first = FirstRunBytes(p, bytes);
+        StoreRun(p, first, wide, narrow, word);
+        if (first < bytes) StoreRun(p + first, bytes - first, wide, narrow, word);
+    }
+}
+
+// The same rows where the pattern's word does not line up with every row's
+// start in memory (a scan line of an odd length): each row as one run from
+// its own start, which begins every store a whole number of pixels on.
+void StoreShortRowsFromTheirStarts(uint8_t* p, uint32_t bytes, uint32_t pitch, uint32_t rows, uint32_t word) {
+    const uint64_t quad = static_cast<uint64_t>(word) * 0x0000000100000001ull;
+    for (; rows > 0; --rows, p += pitch) {
+        if (bytes < 8) {
+            StoreFewBytes(p, bytes, word);
+            continue;
+        }
+        for (uint32_t k = 8; k < bytes; k += 8) std::memcpy(p + k - 8, &quad, 8);
+        std::memcpy(p + bytes - 8, &quad, 8);
+    }
+}
+
+// floor(n / pitch) for n below 65536 and a scan line below 65536 bytes, by a
+// multiplication with ceil(2^32 / pitch) (exact there, as n / 2^32 stays
+// below 1 / pitch), the reciprocal worked out once per scan-line length: a
+// division costs more than the few rows of a small box that fit in a window.
+uint32_t RowsIn(uint32_t n, uint32_t pitch) {
+    static uint32_t knownPitch = 0;
+    static uint64_t reciprocal = 0;
+    if (pitch != knownPitch) {
+        reciprocal = ((uint64_t{1} << 32) + pitch - 1) / pitch;
+        knownPitch = pitch;
+    }
+    return static_cast<uint32_t>((n * reciprocal) >> 32);
+}
+
+// A row across a window end, through the walk, its pattern made here when
+// the caller has none: out of line, so the rows inside a window need no
+// room for one.
+[[gnu::noinline]] void FillRowAcrossWindows(FrameCursor& cursor, uint32_t address, uint32_t rowBytes,
+                                            uint32_t pixelBytes, uint32_t word, const FillPattern* pattern) {
+    const int32_t pixels = static_cast<int32_t>(FramePixelsIn(rowBytes, pixelBytes));
+    if (pattern != nullptr) {
+        FrameFillRunAcrossWindows(cursor, address, pixelBytes, pixels, *pattern);
+        return;
+    }
+    FrameFillRunAcrossWindows(cursor, address, pixelBytes, pixels, FramePrepareFill(pixelBytes, word));
+}
+
+// FrameFillShortRows, built in place for the processor it runs on; the
+// pattern made only for a row across a window end.
+[[gnu::always_inline]] inline void FillShortRows(FrameCursor& cursor, uint32_t address, uint32_t rowBytes,
+                                                 uint32_t pitch, int32_t rows, uint32_t pixelBytes, uint32_t word,
+                                                 bool uniform, const FillPattern* pattern) {
+    // Whole pixels of 1, 2 or 4 bytes repeat in the word from any address
+    // that is a multiple of their size; a uniform pattern from any.
+    const uintptr_t misaligned = uniform ? 0 : pixelBytes - 1;
+    while (rows > 0) {
+        const uint32_t offset = address & 0xFFFF;
+        if (offset + rowBytes > FRAME_WINDOW_BYTES) {
+            FillRowAcrossWindows(cursor, address, rowBytes, pixelBytes, word, pattern);
+            address += pitch;
+            --rows;
+            continue;
+        }
+        // This row and those after it that end inside its window (with no
+        // scan line to step, every row is this one).
+        uint32_t count = static_cast<uint32_t>(rows);
+        if (pitch != 0) count = std::min(count, RowsIn(FRAME_WINDOW_BYTES - offset - rowBytes, pitch) + 1);
+        uint8_t* p = cursor.At(address >> 16) + offset;
+        if (((reinterpret_cast<uintptr_t>(p) | pitch) & misaligned) == 0)
+            StoreShortRows(p, rowBytes, pitch, count, word);
+        else
+            StoreShortRowsFromTheirStarts(p, rowBytes, pitch, count, word);
+        address += count * pitch;
+        rows -= static_cast<int32_t>(count);
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void FillShortRowsWide(FrameCursor& cursor, uint32_t address, uint32_t rowBytes,
+                                                        uint32_t pitch, int32_t rows, uint32_t pixelBytes,
+                                                        uint32_t word, bool uniform, const FillPattern* pattern) {
+    FillShortRows(cursor, address, rowBytes, pitch, rows, pixelBytes, word, uniform, pattern);
+}
+const bool wideRowStores = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+
+inline void FillShortRowsHere(FrameCursor& cursor, uint32_t address, uint32_t rowBytes, uint32_t pitch,
+                              int32_t rows, uint32_t pixelBytes, uint32_t word, bool uniform,
+                              const FillPattern* pattern) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (wideRowStores) {
+        FillShortRowsWide(cursor, address, rowBytes, pitch, rows, pixelBytes, word, uniform, pattern);
+        return;
+    }
+#endif
+    FillShortRows(cursor, address, rowBytes, pitch, rows, pixelBytes, word, uniform, pattern);
+}
+
+}  // namespace
+
+void FrameFillShortRows(FrameCursor& cursor, uint32_t address, uint32_t rowBytes, uint32_t pitch, int32_t rows,
+                        const FillPattern& pattern) {
+    uint32_t word;
+    std::memcpy(&word, pattern.block, 4);  // one 4-byte store made it: read straight from it
+    FillShortRowsHere(cursor, address, rowBytes, pitch, rows, pattern.period, word, pattern.uniform, &pattern);
+}
+
+void FrameFillShortRowsOf(FrameCursor& cursor, uint32_t address, uint32_t rowBytes, uint32_t pitch, int32_t rows,
+                          uint32_t pixelBytes, uint32_t value) {
+    uint32_t word = value;
+    if (pixelBytes == 1) word = (value & 0xFF) * 0x01010101u;
+    if (pixelBytes == 2) word = (value & 0xFFFF) * 0x00010001u;
+    FillShortRowsHere(cursor, address, rowBytes, pitch, rows, pixelBytes, word, false, nullptr);
+}
+
 // The most bytes between rows worth storing over and putting back, and the
 // shortest row worth it: a long row's stores then far outweigh its gap's
 // copies. With rows that long a window holds few gaps, so they fit a small

@@ -184,6 +184,28 @@ inline void FrameFillRun(FrameCursor& cursor, uint32_t address, uint32_t bytes, 
 bool FrameFillRowsAcrossGaps(FrameCursor& cursor, uint32_t address, uint32_t rowBytes, uint32_t pitch,
                              int32_t rows, const FillPattern& pattern);
 
+// Rows of a box shorter than this are stored by FrameFillShortRows; longer
+// ones go to the block fills row by row, whose library fills run faster
+// once a row is long enough to pay for their call.
+inline constexpr uint32_t FRAME_SHORT_ROWS_BYTES = 512;
+
+// Rows of a box stored plainly, rowBytes (at least 1, fewer than
+// FRAME_SHORT_ROWS_BYTES) each from a pixel boundary at address, `pitch`
+// bytes apart, with a pattern whose first 4 bytes are any row's start (a
+// 1-, 2- or 4-byte pixel, or every byte the same). The rows that lie
+// wholly in one window, which for a small box is all or all but one, go
+// straight into it one after the other, each as a few register stores
+// whose last one ends at the row's end; a row across a window end goes
+// through the walk. The window moves to the same banks in the same order as
+// row by row: it moves only where a row needs the next window.
+void FrameFillShortRows(FrameCursor& cursor, uint32_t address, uint32_t rowBytes, uint32_t pitch, int32_t rows,
+                        const FillPattern& pattern);
+// The same for pixels of 1, 2 or 4 bytes of one value, with no pattern made
+// unless a row crosses a window end: a small box's whole cost is little
+// more than making one.
+void FrameFillShortRowsOf(FrameCursor& cursor, uint32_t address, uint32_t rowBytes, uint32_t pitch, int32_t rows,
+                          uint32_t pixelBytes, uint32_t value);
+
 // Copies in pieces of at most 2 KB: a longer memcpy may use the string
 // move instruction, which some processors run many times slower when the
 // two addresses fall at unlucky distances, and a caller's buffer can be

@@ -7,6 +7,19 @@
 // planar modes. Masks follow what real adapters report: 5:5:5 with one
 // reserved bit on top for 15 bits, 5:6:5 for 16, 8:8:8 for 24, and 8:8:8
 // with an 8-bit reserved byte on top for 32.
+//
+// A scan line is the picture's width in bytes, except where that is a
+// whole number of 4 KB (1024 x 768 at 32 bits, 2048 x 1536 at 15, 16 and
+// 32):
+// there the adapter reports one 64-byte line more, as a real adapter
+// reports the line length its memory wants rather than the picture's.
+// Ours is ordinary host memory, whose caches sort addresses into sets that
+// repeat every 4 KB: on such a line every pixel of a column falls into the
+// same few sets, and a column drawn down the screen (a bevel's edge, a glyph
+// drawn down its rows) pushed itself out of the caches pixel by pixel. A
+// full repaint of the demonstration at 1024 x 768 x 32 took a quarter less
+// time on the longer line. Everything that draws or reads the screen takes
+// the length from the mode information, so only the time changes.
 #include <cstring>
 
 #include "guest/layout.h"
@@ -44,6 +57,10 @@ constexpr StandardMode STANDARD_MODES[] = {
 };
 
 constexpr uint16_t FIRST_OWN_MODE = 0x120;
+
+// The padding of a scan line of a whole number of PADDED_LINE_MULTIPLE bytes.
+constexpr uint32_t PADDED_LINE_MULTIPLE = 4096;
+constexpr uint32_t LINE_PADDING_BYTES = 64;
 
 // ModeAttributes: supported, optional information present, colour, graphics.
 constexpr uint16_t MODE_ATTRIBUTES = 0x001B;
@@ -114,7 +131,11 @@ std::vector<MachineMode> MachineDefaultModes() {
         for (uint8_t bits : DEPTHS) {
             int standard = StandardNumber(resolution.width, resolution.height, bits);
             uint16_t number = standard >= 0 ? static_cast<uint16_t>(standard) : own++;
-            modes.push_back(MachineMakeMode(number, resolution.width, resolution.height, bits));
+            MachineMode mode = MachineMakeMode(number, resolution.width, resolution.height, bits);
+            const uint32_t lineBytes = VideoModeBytesPerLine(mode);
+            if (lineBytes % PADDED_LINE_MULTIPLE == 0)
+                mode.bytesPerScanLine = static_cast<uint16_t>(lineBytes + LINE_PADDING_BYTES);
+            modes.push_back(mode);
         }
     }
     return modes;

@@ -159,6 +159,23 @@ TEST_F(VideoTest, ModesThatDoNotFitVideoMemoryAreNotOffered) {
     EXPECT_EQ(Word(info, 18), 16);
 }
 
+// Every mode of the default table reports its picture's width in bytes as
+// its scan line, but where that is a whole number of 4 KB (1024 x 768 x 32,
+// 2048 x 1536 x 15, x 16 and x 32), which it lengthens by one 64-byte line.
+TEST_F(VideoTest, DefaultScanLinesOfWholeFourKilobytesArePadded) {
+    int padded = 0;
+    for (uint16_t mode = 0x100; mode <= 0x400; mode++) {
+        uint8_t block[VBE_BLOCK_BYTES] = {};
+        if (VbeModeInfo(mode, block) != VBE_OK) continue;
+        const uint32_t width = Word(block, 18), bits = block[25];
+        const uint32_t picture = bits == 4 ? (width + 7) / 8 : width * (bits == 15 ? 2 : (bits + 7) / 8);
+        const uint32_t expected = picture % 4096 == 0 ? picture + 64 : picture;
+        EXPECT_EQ(Word(block, 16), expected) << std::hex << mode;
+        padded += expected != picture;
+    }
+    EXPECT_EQ(padded, 4);
+}
+
 TEST_F(VideoTest, MachineMakeModeAndPaddedScanLines) {
     MachineMode padded = MachineMakeMode(0x200, 100, 50, 32);
     padded.bytesPerScanLine = 512;

@@ -160,8 +160,10 @@ void Check(bool holds, const std::string& what) {
 int Width() { return kWidths[run.config.choice - 1]; }
 int Height() { return kHeights[run.config.choice - 1]; }
 
-// The screen as video memory holds it (the one page, no padding at these sizes).
+// The screen as video memory holds it: the one page, its rows a scan line
+// apart (longer than a row where the adapter pads its lines).
 const uint8_t* ScreenBytes() { return MachineVideoMemory(); }
+size_t ScanLineBytes() { return MachineDisplayState().bytesPerScanLine; }
 
 bool ScreenIs(const std::vector<uint8_t>& bytes) {
     return bytes.size() == run.screenBytes && std::memcmp(ScreenBytes(), bytes.data(), run.screenBytes) == 0;
@@ -184,10 +186,9 @@ std::string FirstDifference(const std::vector<uint8_t>& before) {
             was |= static_cast<uint32_t>(before[i + b]) << (8 * b);
             now |= static_cast<uint32_t>(ScreenBytes()[i + b]) << (8 * b);
         }
-        const size_t pixel = i / bytes;
         char text[160];
         std::snprintf(text, sizeof text, "first at (%zu, %zu): pixel %X, a full repaint gives %X",
-                      pixel % static_cast<size_t>(Width()), pixel / static_cast<size_t>(Width()), was, now);
+                      i % ScanLineBytes() / bytes, i / ScanLineBytes(), was, now);
         return text;
     }
     return "no pixel differs";
@@ -210,15 +211,18 @@ void StartSegment(const SoakConfig& config) {
     MachineConfig machine = TestMachineConfig();
     machine.windowGranularityKb = config.granularityKb;
     machine.xmsPresent = config.xms;
-    // Just room for the screen, so the memory past it is small enough to check every pass.
-    run.screenBytes = static_cast<size_t>(Width()) * Height() * BytesPerPixel(config.depth);
-    machine.videoMemoryBytes = static_cast<uint32_t>((run.screenBytes + 65535) / 65536 * 65536 + 65536);
+    // Just room for the screen, so the memory past it is small enough to
+    // check every pass: its rows, each with room for the cache line an
+    // adapter may pad a scan line with.
+    const size_t room = (static_cast<size_t>(Width()) * BytesPerPixel(config.depth) + 64) * Height();
+    machine.videoMemoryBytes = static_cast<uint32_t>((room + 65535) / 65536 * 65536 + 65536);
     TestReset(machine);
     DemoLoopReset();
     DemoCommandLine.depth = config.depth;
     DemoSetUpToolkit();
     DemoSetResolution(config.choice);
     DemoGraphicsStartUp();
+    run.screenBytes = ScanLineBytes() * static_cast<size_t>(Height());
     BuildDemoObjects();
     DemoCreateLineStores();
     MarkTail();
