@@ -49,7 +49,7 @@ async function main() {
   const browser = await Browser.start({});
   try {
     const page = await browser.open(url);
-    const state = () => page.evaluate('vesademoPage.state');
+    const state = () => page.evaluate('webPage.state');
     const settled = async () => {
       for (let i = 0; i < 2000; i++) {
         const now = await state();

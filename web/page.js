@@ -1,9 +1,10 @@
 // The page around the emulated PC (platform/host_web.cpp): the canvas and
 // its scale, the text screen, the page's mouse and keys, the waits that
 // give the browser its turn, the program's command line from the page's
-// address, and the files the program writes offered as downloads.
+// address, the folder of files it starts in, and the files the program
+// writes offered as downloads.
 //
-//   vesademo.html?resolution=N&depth=N&scale=S
+//   vesademo.html?resolution=N&depth=N&scale=S     (vesaedit.html takes the same)
 //
 // resolution answers the menu (1 to 5), depth sets the bits per pixel (8,
 // 15, 16, 24 or 32), as the program's --resolution and --depth do. scale
@@ -13,15 +14,21 @@
 // bars. Scales count device pixels, so that a pixel is always sharp.
 //
 // Runs before the program (emscripten's pre-js): it sets up Module, which
-// the emscripten runtime reads as it starts.
+// the emscripten runtime reads as it starts. A program's own pre-js, before
+// this one, may set Module.webProgram: its name, the folder of the page's
+// memory it starts in with the files there (name: the bytes as hex), and
+// the arguments after the address's options (apps/edit/web/program.js.in).
+// Without it the page is the demonstration's, in the memory's root.
 var WebPage = (function() {
   'use strict';
 
+  var program = Module.webProgram || {name: 'vesademo'};
   var params = new URLSearchParams(window.location.search);
   var args = [];
   ['resolution', 'depth'].forEach(function(name) {
     if (params.has(name)) args.push('--' + name + '=' + params.get(name));
   });
+  args = args.concat(program.arguments || []);
   var fixedScale = /^[1-9][0-9]?$/.test(params.get('scale') || '') ? Number(params.get('scale')) : 0;
 
   var canvas = document.getElementById('screen');
@@ -136,7 +143,7 @@ var WebPage = (function() {
   function showText(columns) {
     graphics = false;
     canvas.className = 'text';
-    document.title = 'vesademo';
+    document.title = program.name;
     canvas.width = TEXT_WIDTH;
     canvas.height = TEXT_HEIGHT;
     textClear(columns);
@@ -357,7 +364,7 @@ var WebPage = (function() {
       canvas.height = height;
     }
     image = picture = null;
-    document.title = 'vesademo \u2014 ' + width + 'x' + height;
+    document.title = program.name + ' \u2014 ' + width + 'x' + height;
     layout();
   }
 
@@ -387,8 +394,11 @@ var WebPage = (function() {
   });
 
   // ---- Files --------------------------------------------------------------------------
-  // A file the program wrote (the screenshot of F5) is offered as a download
-  // once the program closes it.
+  // A file the program wrote (the screenshot of F5, a text the editor saved)
+  // is offered as a download once the program closes it. One written under
+  // a hidden name (a dot first) is a new file that is to take another's
+  // place: it is offered under that name once it has taken it, and not at
+  // all if it is deleted instead.
 
   function offerDownload(path) {
     var name = path.substring(path.lastIndexOf('/') + 1);
@@ -403,14 +413,44 @@ var WebPage = (function() {
     state.downloads.push(name);
   }
 
+  var replacing = {};  // path: true for each hidden file written and closed, until renamed or deleted
+
   function watchFiles() {
-    var close = FS.close;
+    var close = FS.close, rename = FS.rename, unlink = FS.unlink;
     FS.close = function(stream) {
       var path = stream.path, writing = (stream.flags & 3) !== 0;
       var result = close.apply(this, arguments);
-      if (writing && path && path.indexOf('/dev/') !== 0) offerDownload(path);
+      if (!writing || !path || path.indexOf('/dev/') === 0) return result;
+      if (PATH.basename(path).charAt(0) === '.') replacing[PATH_FS.resolve(path)] = true;
+      else offerDownload(path);
       return result;
     };
+    FS.rename = function(from, to) {
+      var result = rename.apply(this, arguments);
+      var written = PATH_FS.resolve(from);
+      if (replacing[written]) {
+        delete replacing[written];
+        offerDownload(PATH_FS.resolve(to));
+      }
+      return result;
+    };
+    FS.unlink = function(path) {
+      var result = unlink.apply(this, arguments);
+      delete replacing[PATH_FS.resolve(path)];
+      return result;
+    };
+  }
+
+  // The program's folder and its files, which it starts in.
+  function makeFolder() {
+    if (!program.folder) return;
+    FS.mkdirTree(program.folder);
+    Object.keys(program.files || {}).forEach(function(name) {
+      var hex = program.files[name], bytes = new Uint8Array(hex.length / 2);
+      for (var i = 0; i < bytes.length; i++) bytes[i] = parseInt(hex.substr(2 * i, 2), 16);
+      FS.writeFile(PATH.join2(program.folder, name), bytes);
+    });
+    FS.chdir(program.folder);
   }
 
   // ---- The program --------------------------------------------------------------------
@@ -425,11 +465,12 @@ var WebPage = (function() {
   }
 
   Module.arguments = args;
-  Module.thisProgram = 'vesademo';
+  Module.thisProgram = program.name;
   Module.stdin = function() { return null; };  // a C read of standard input sees its end
   Module.stdout = textPut;
   Module.stderr = textPut;
-  Module.preRun = [watchFiles];
+  // After what emscripten itself runs first (its own file set-up).
+  Module.preRun = (Module.preRun || []).concat([makeFolder, watchFiles]);
   Module.onRuntimeInitialized = function() {
     running = true;
     textDraw();
@@ -448,4 +489,4 @@ var WebPage = (function() {
     state: state,
   };
 })();
-window.vesademoPage = WebPage;
+window.webPage = WebPage;

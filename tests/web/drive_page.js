@@ -1,8 +1,10 @@
-// Opens the demonstration's page in headless Chromium, from a server of its
-// own on 127.0.0.1, and drives it with the browser's own mouse and key
-// events by a plan of text lines, writing what the page shows to files:
+// Opens a program's page in headless Chromium, from a server of its own on
+// 127.0.0.1, and drives it with the browser's own mouse and key events by a
+// plan of text lines, writing what the page shows to files:
 //
-//   node drive_page.js PAGE_DIR QUERY PLAN OUT_DIR
+//   node drive_page.js PAGE_DIR ADDRESS PLAN OUT_DIR
+//
+// ADDRESS is the page's file in PAGE_DIR and its query (vesademo.html?depth=16).
 //
 //   move X Y          the mouse moves to the middle of screen pixel (X, Y), wherever the canvas is
 //   press X Y         the left button goes down there
@@ -60,7 +62,7 @@ async function until(what, test) {
   }
 }
 
-const KEY_CODES = {Escape: 27, Enter: 13, Backspace: 8, Tab: 9, Space: 32, F5: 116};
+const KEY_CODES = {Escape: 27, Enter: 13, Backspace: 8, Tab: 9, Space: 32, F2: 113, F5: 116};
 
 function keyEvent(type, code, key) {
   const event = {type, code, key};
@@ -87,8 +89,8 @@ async function canvasPpm(page) {
 }
 
 async function main() {
-  const [folder, query, planFile, outDir] = process.argv.slice(2);
-  if (!outDir) throw new Error('usage: node drive_page.js PAGE_DIR QUERY PLAN OUT_DIR');
+  const [folder, address, planFile, outDir] = process.argv.slice(2);
+  if (!outDir) throw new Error('usage: node drive_page.js PAGE_DIR ADDRESS PLAN OUT_DIR');
   const plan = fs.readFileSync(planFile, 'utf8').split('\n').map((line) => line.trim()).filter((line) => line);
   const server = await serve(path.resolve(folder));
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'vesademo-downloads-'));
@@ -110,9 +112,9 @@ async function main() {
     }
   });
   try {
-    const url = 'http://127.0.0.1:' + server.address().port + '/vesademo.html?' + query;
+    const url = 'http://127.0.0.1:' + server.address().port + '/' + address;
     const page = await browser.open(url);
-    const state = () => page.evaluate('vesademoPage.state');
+    const state = () => page.evaluate('webPage.state');
     const box = () => page.evaluate(`(() => {
       const canvas = document.getElementById('screen'), box = canvas.getBoundingClientRect();
       return {left: box.left, top: box.top, width: box.width, height: box.height,
@@ -165,7 +167,7 @@ async function main() {
           break;
         case 'ended':
           await until('the program has ended', () => page.evaluate(
-              'document.getElementById("screen").className === "text" && vesademoPage.state.ended'));
+              'document.getElementById("screen").className === "text" && webPage.state.ended'));
           break;
         default: throw new Error('unknown plan line: ' + line);
       }

@@ -1,9 +1,9 @@
-// The demonstration as a web page, as a person meets it in a browser: the
-// page built by scripts/web, served on 127.0.0.1 and opened in headless
-// Chromium (drive_page.js, through the browser's DevTools protocol), gets
-// the same mouse and keys as the headless program, through the browser's
-// own events, and must show the same screens pixel for pixel and offer the
-// very bytes of the Screen.JPG that program writes.
+// The demonstration and the editor as web pages, as a person meets them in
+// a browser: the pages built by scripts/web, served on 127.0.0.1 and opened
+// in headless Chromium (drive_page.js, through the browser's DevTools
+// protocol), get the same mouse and keys as the headless programs, through
+// the browser's own events, and must show the same screens pixel for pixel
+// and offer the very bytes of the files those programs write.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -25,7 +25,10 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kHeadless = TOOLKIT_BINARY_DIR "/demo/vesademo_headless";
+const std::string kEditHeadless = TOOLKIT_BINARY_DIR "/apps/edit/vesaedit_headless";
 const std::string kPageDir = TOOLKIT_BINARY_DIR "/tests/web-page";
+// The file the editor's page starts with (and opens at start).
+const std::string kEditSample = TOOLKIT_SOURCE_DIR "/apps/edit/web/WELCOME.TXT";
 
 // One input given to both: its lines in the headless program's script and
 // in the page's plan (drive_page.js). Each ends with the program having
@@ -121,20 +124,20 @@ protected:
     // The headless program on these inputs after its first passes (the
     // page's first settling), its menu answered by menuLine.
     static ChildResult RunHeadless(const std::vector<Input>& inputs, const std::string& menuLine,
-                                   const std::vector<std::string>& options) {
+                                   const std::vector<std::string>& options, const std::string& program = kHeadless) {
         std::ofstream script("script.txt", std::ios::trunc);
         script << "wait 5\n";
         for (const Input& input : inputs) script << input.script;
         script.close();
         setenv("VESADEMO_SCRIPT", "script.txt", 1);
-        ChildResult run = RunChildProcess(kHeadless, menuLine, 60000, options);
+        ChildResult run = RunChildProcess(program, menuLine, 60000, options);
         unsetenv("VESADEMO_SCRIPT");
         return run;
     }
 
-    // The page at vesademo.html?query on the same inputs, after the lines
-    // that begin the plan; the plan's files land in the test's directory.
-    static ChildResult RunPage(const std::string& query, const std::string& begin, const std::vector<Input>& inputs,
+    // The page at address (vesademo.html?query) on the same inputs, after
+    // the lines that begin the plan; the plan's files land in the test's directory.
+    static ChildResult RunPage(const std::string& address, const std::string& begin, const std::vector<Input>& inputs,
                                const std::string& end) {
         std::ofstream plan("plan.txt", std::ios::trunc);
         plan << begin;
@@ -142,7 +145,7 @@ protected:
         plan << end;
         plan.close();
         return RunChildProcess("/usr/bin/env", "", 120000,
-                               {"node", TOOLKIT_SOURCE_DIR "/tests/web/drive_page.js", kPageDir, query, "plan.txt",
+                               {"node", TOOLKIT_SOURCE_DIR "/tests/web/drive_page.js", kPageDir, address, "plan.txt",
                                 fs::current_path().string()});
     }
 
@@ -197,7 +200,7 @@ TEST_F(WebPageTest, ShowsWhatTheHeadlessProgramShowsForTheSameInput) {
     };
     const ChildResult headless = RunHeadless(inputs, "", {"--resolution", "2", "--depth", "32"});
     ASSERT_EQ(headless.exitCode, 0) << headless.err;
-    const ChildResult page = RunPage("resolution=2&depth=32&scale=1", "settle\nlayout fixed.txt\n", inputs,
+    const ChildResult page = RunPage("vesademo.html?resolution=2&depth=32&scale=1", "settle\nlayout fixed.txt\n", inputs,
                                      "download Screen.JPG page-Screen.JPG\nkey Escape Escape\nended\n"
                                      "layout ended.txt\n");
     ASSERT_EQ(page.exitCode, 0) << page.out << page.err;
@@ -224,7 +227,7 @@ TEST_F(WebPageTest, ShowsWhatTheHeadlessProgramShowsForTheSameInput) {
                                "move 630 10\npress 630 10\nrelease 630 10\nended\n"};
     const ChildResult menuHeadless = RunHeadless({Shot("menu")}, "2\n", {"--depth", "16"});
     ASSERT_EQ(menuHeadless.exitCode, 0) << menuHeadless.err;
-    const ChildResult menuPage = RunPage("depth=16", "reading\nkey Digit2 2\nkey Enter Enter\nsettle\nlayout scaled.txt\n",
+    const ChildResult menuPage = RunPage("vesademo.html?depth=16", "reading\nkey Digit2 2\nkey Enter Enter\nsettle\nlayout scaled.txt\n",
                                          {Shot("menu"), closeButton}, "");
     ASSERT_EQ(menuPage.exitCode, 0) << menuPage.out << menuPage.err;
     ExpectSameScreens({"menu"});
@@ -244,10 +247,43 @@ TEST_F(WebPageTest, ShowsWhatTheHeadlessProgramShowsForTheSameInput) {
         SCOPED_TRACE(std::string(depth) + " bits");
         const ChildResult first = RunHeadless({Shot(depth)}, "", {"--resolution", "1", "--depth", depth});
         ASSERT_EQ(first.exitCode, 0) << first.err;
-        const ChildResult shown = RunPage(std::string("resolution=1&scale=1&depth=") + depth, "settle\n", {Shot(depth)}, "");
+        const ChildResult shown =
+            RunPage(std::string("vesademo.html?resolution=1&scale=1&depth=") + depth, "settle\n", {Shot(depth)}, "");
         ASSERT_EQ(shown.exitCode, 0) << shown.out << shown.err;
         ExpectSameScreens({depth});
     }
+}
+
+// The editor's page starts in a folder of the page's memory holding its
+// sample, open at start, as the headless editor does in a folder with the
+// same file; typed into, it shows the same screens, and F2's save offers
+// the very bytes the headless editor writes back, under the file's name.
+// Escape then ends it, the text saved.
+TEST_F(WebPageTest, EditorShowsAndSavesWhatTheHeadlessEditorDoes) {
+    const ChildResult build = RunChildProcess(TOOLKIT_SOURCE_DIR "/scripts/web", "", 600000, {"--out", kPageDir});
+    ASSERT_EQ(build.exitCode, 0) << build.out << build.err;
+
+    fs::copy_file(kEditSample, "WELCOME.TXT");
+    const std::vector<uint8_t> sample = ReadBytes("WELCOME.TXT");
+    const std::vector<Input> inputs = {
+        Shot("edit-first"),
+        // Keys go to the object under the pointer: the text box, which has the focus.
+        {"move 320 300\nwait 2\n", "move 320 300\nsettle\n"},
+        Press({{"KeyH", "H", 0x23, "H"}, {"KeyI", "i", 0x17, "i"}, {"Space", "U+0020", 0x39, "0x20"},
+               {"Digit2", "U+00E9", 0x03, "0x82"}, {"Enter", "Enter", 0x1C, "0x0D"}}),
+        Shot("edit-typed"),
+        Press({{"F2", "F2", 0x3C, ""}}),
+        Shot("edit-saved"),
+    };
+    const ChildResult headless = RunHeadless(inputs, "", {"WELCOME.TXT"}, kEditHeadless);
+    ASSERT_EQ(headless.exitCode, 0) << headless.err;
+    const std::vector<uint8_t> saved = ReadBytes("WELCOME.TXT");
+    ASSERT_NE(saved, sample) << "the headless editor saved nothing";
+    const ChildResult page = RunPage("vesaedit.html?scale=1", "settle\n", inputs,
+                                     "download WELCOME.TXT page-WELCOME.TXT\nkey Escape Escape\nended\n");
+    ASSERT_EQ(page.exitCode, 0) << page.out << page.err;
+    ExpectSameScreens({"edit-first", "edit-typed", "edit-saved"});
+    EXPECT_TRUE(ReadBytes("page-WELCOME.TXT") == saved) << "the page's WELCOME.TXT differs from the program's";
 }
 
 }  // namespace
