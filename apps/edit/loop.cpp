@@ -326,6 +326,10 @@ void EditLoopBegin() {
     UpdateName();
     MarkForRepaint(HandleOf(EditDesktop));
     Focus(HandleOf(EditTextBox));
+    // Keys go to the focused object only while the pointer is over some
+    // object: it starts over the text, in the middle of the screen, so the
+    // first keys typed reach the text box before the mouse has moved.
+    SetMousePosition(static_cast<int16_t>(ScreenWidth / 2), static_cast<int16_t>(ScreenHeight / 2));
 }
 
 void EditMainLoop() {
