@@ -11,7 +11,8 @@
 // a frame to show of what it drew. A pass runs because something happened.
 //
 // Builds on: host_sdl_events.h (one event into the devices), host_sdl_window.h
-// (presenting, the window for a new mode, the end), host.h, machine.h, SDL2.
+// (presenting, the window for a new mode, the end), host_sdl_record.h (the
+// recording's count of passes and its clock), host.h, machine.h, SDL2.
 // State: none of its own (the gate's and the pacing's counts are kept in
 // SdlState).
 #include <SDL2/SDL.h>
@@ -22,6 +23,7 @@
 
 #include "platform/host.h"
 #include "platform/host_sdl_events.h"
+#include "platform/host_sdl_record.h"
 #include "platform/host_sdl_window.h"
 #include "platform/machine.h"
 
@@ -116,10 +118,27 @@ bool SdlEventIsKey(const SDL_Event& event) {
     return event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
 }
 
+// Events that change what the program reads, or (F12) what a recording
+// writes: while the host records, they are taken only where a pass starts.
+bool SdlEventReachesTheProgram(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return true;
+        case SDL_WINDOWEVENT: return event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+        default: return false;
+    }
+}
+
 // Takes the waiting events into the devices in their order, up to a key or
-// button event the gate holds back (see SdlInputGateOpen), or up to a key
-// when keys are not welcome at this read; the pointer's movements before it
-// go through at once. The text a key press produces follows its press at
+// button event the gate holds back (see SdlInputGateOpen), up to a key when
+// keys are not welcome at this read, or, when no input is (a recording
+// between pass starts), up to the first event that would reach the program;
+// the pointer's movements before a held-back event go through at once.
+// SdlState.inputWaiting then says that such an event waits. The text a key press produces follows its press at
 // once, so the keystroke is in the buffer by the time the program sees the
 // make code. Returns true when what the program reads changed.
 //
@@ -128,13 +147,16 @@ bool SdlEventIsKey(const SDL_Event& event) {
 // is pumped, and a map that changes meanwhile (a layout switch, a tool that
 // types through a spare key) would otherwise turn a held-back key into the
 // wrong character or none.
-bool SdlTakeInput(bool keysWelcome) {
+bool SdlTakeInput(bool keysWelcome, bool inputWelcome) {
     SDL_PumpEvents();
     bool open = SdlInputGateOpen();
     bool changed = false;
+    SdlState.inputWaiting = false;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-        if ((!open && SdlEventWaitsForTheGate(event)) || (!keysWelcome && SdlEventIsKey(event))) {
+        if ((!open && SdlEventWaitsForTheGate(event)) || (!keysWelcome && SdlEventIsKey(event)) ||
+            (!inputWelcome && SdlEventReachesTheProgram(event))) {
+            SdlState.inputWaiting = SdlEventReachesTheProgram(event);
             SdlLookBehindTheGate();
             break;
         }
@@ -206,10 +228,16 @@ bool SdlProgramSettled(HostRead read) {
 // since the last change (a held key or button repeats by it). Meanwhile
 // what it drew last is presented when its frame is due, and the window
 // answers the desktop. The program has seen every change by now, so the
-// gate stands open.
-void SdlWaitForSomethingNew() {
+// gate stands open. While the host records, the clock the program reads is
+// the hand-moved one, held at the desktop's time of day: the tick waited for
+// is the desktop's, and input that may not be taken here (inputWelcome
+// false: no pass starts at this read) ends the wait untaken, so that the
+// program runs on to where it may.
+void SdlWaitForSomethingNew(bool inputWelcome) {
     const bool watchesClock = SdlState.readsSinceChange[SdlReadIndex(HostRead::CLOCK)] > 0;
-    const uint64_t tickAt = ClockMicros() + ClockMicrosToNextTick();
+    const bool recording = SdlRecording();
+    const uint64_t tickAt = recording ? SdlNowMicros() + SdlRecordMicrosToNextTick()
+                                      : ClockMicros() + ClockMicrosToNextTick();
     SdlState.gateClosed = false;
     for (;;) {
         if (SdlQuitRequested) SdlEndProgram();
@@ -221,14 +249,14 @@ void SdlWaitForSomethingNew() {
             wait = std::min(wait, FRAME_MICROS - std::min(FRAME_MICROS, now - SdlState.lastFrameMicros));
         }
         if (watchesClock) {
-            const uint64_t clock = ClockMicros();
+            const uint64_t clock = recording ? SdlNowMicros() : ClockMicros();
             if (clock >= tickAt) break;
             wait = std::min(wait, tickAt - clock);
         }
         const int waitMs = static_cast<int>((wait + 999) / 1000);
         const bool ready = SDL_WaitEventTimeout(nullptr, waitMs) == 1;
         SdlState.lastPumpMicros = SdlNowMicros();
-        if (ready && SdlTakeInput(true)) break;
+        if (ready && (SdlTakeInput(true, inputWelcome) || (recording && SdlState.inputWaiting))) break;
     }
     SdlNoteChange();
 }
@@ -241,19 +269,27 @@ void HostService(HostRead read) {
     HostStart();
     if (SdlState.servicing) return;
     SdlState.servicing = true;  // until it returns, the devices' calls back into it return at once
+    // While recording, input reaches the devices only where a pass starts,
+    // and then at once when it waits (host_sdl_record.h).
+    const bool recording = SdlRecording();
+    const bool passStart = SdlRecordRead();
+    const bool inputWelcome = !recording || passStart;
     if (SdlQuitRequested) SdlEndProgram();
     // The program ran since its last read, and may have drawn.
     SdlState.pictureBehind = true;
     SdlCountRead(read);
-    if (SdlProgramSettled(read)) {
-        SdlWaitForSomethingNew();
-    } else if (SdlNowMicros() - SdlState.lastPumpMicros >= PUMP_MICROS) {
+    if (SdlProgramSettled(read) && !(recording && SdlState.inputWaiting)) {
+        SdlWaitForSomethingNew(inputWelcome);
+    } else if (SdlNowMicros() - SdlState.lastPumpMicros >= PUMP_MICROS || (passStart && SdlState.inputWaiting)) {
         const uint64_t now = SdlNowMicros();
         SdlState.lastPumpMicros = now;
         const bool keysWelcome = read != HostRead::KEY_BUFFER || SdlState.runLength >= KEY_BUFFER_ALONE_READS;
-        if (SdlTakeInput(keysWelcome)) SdlNoteChange();
+        if (SdlTakeInput(keysWelcome, inputWelcome)) SdlNoteChange();
         SdlPresentIfDue(now, FRAME_MICROS);
     }
+    // A new time of day is a change for the program as input is.
+    if (passStart && SdlRecordPassStart()) SdlNoteChange();
+    SdlRecordFlush();
     SdlState.servicing = false;
 }
 
