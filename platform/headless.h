@@ -2,7 +2,8 @@
 //
 // Tests and scripted runs link this host instead of the SDL window. Input
 // comes from a script of text lines; the displayed page can be read back as
-// pixels or written to a PPM file.
+// pixels or written to a PPM or PNG file. The window host writes the same
+// script when it records a person's run (vesademo --record).
 //
 //   # comment                  blank lines and everything after # are ignored
 //   move X Y                   the mouse moves to (X, Y) (clamped to the driver's ranges)
