@@ -138,9 +138,10 @@ bool SdlEventReachesTheProgram(const SDL_Event& event) {
 // keys are not welcome at this read, or, when no input is (a recording
 // between pass starts), up to the first event that would reach the program;
 // the pointer's movements before a held-back event go through at once.
-// SdlState.inputWaiting then says that such an event waits. The text a key press produces follows its press at
-// once, so the keystroke is in the buffer by the time the program sees the
-// make code. Returns true when what the program reads changed.
+// SdlState.inputWaiting then says that such an event waits. The text a key
+// press produces follows its press at once, so the keystroke is in the
+// buffer by the time the program sees the make code. Returns true when what
+// the program reads changed.
 //
 // The desktop's events are pumped in even while the gate holds them back:
 // a key's text is looked up in the keyboard map as it stands when its event

@@ -96,16 +96,18 @@ protected:
     void StartRecording(const std::string& choice) {
         std::ofstream(dir / "menu.txt") << choice;
         const std::string command = "cd '" + dir.string() + "' && exec '" + DEMO + "' --record rec.txt < menu.txt";
-        const std::vector<std::string> env = EnvironmentWith({"DISPLAY=" + server.Display(), "WAYLAND_DISPLAY",
-                                                              "SDL_VIDEODRIVER",
-                                                              "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+        const std::vector<std::string> env =
+            EnvironmentWith({"DISPLAY=" + server.Display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
         ASSERT_TRUE(demo.Start({"sh", "-c", command}, env, ArtifactPath("demo.err")));
         ASSERT_TRUE(demo.WaitFor("5) 1280x1024", Millis(10000))) << "no menu:\n" << demo.All();
         auto deadline = Clock::now() + Millis(10000);
         while (Clock::now() < deadline && windowId.empty()) {
             ToolResult found = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^vesademo"}, XEnvironment());
-            if (found.finished && found.status == 0 && !found.out.empty()) windowId = found.out.substr(0, found.out.find('\n'));
-            else std::this_thread::sleep_for(Millis(50));
+            if (found.finished && found.status == 0 && !found.out.empty())
+                windowId = found.out.substr(0, found.out.find('\n'));
+            else
+                std::this_thread::sleep_for(Millis(50));
         }
         ASSERT_FALSE(windowId.empty()) << "no window appeared";
         Xdo({"windowfocus", windowId});
@@ -115,7 +117,8 @@ protected:
         scale = std::max(1, std::min(g.width / kWidth, g.height / kHeight));
         left = (g.width - kWidth * scale) / 2;
         top = (g.height - kHeight * scale) / 2;
-        ASSERT_TRUE(WaitForPicture("the four forms", [&] { return ShowsText(73, 73, "Option", kInk, kInactiveTitle); }));
+        ASSERT_TRUE(
+            WaitForPicture("the four forms", [&] { return ShowsText(73, 73, "Option", kInk, kInactiveTitle); }));
     }
 
     // The screen pixel (x, y) of the program as the window shows it in the last shot.
@@ -189,8 +192,8 @@ protected:
     // The recording, replayed with the options its top names, in replayDir.
     void Replay(const std::string& script) {
         std::ofstream(replayDir / "rec.txt") << script;
-        const std::string command = "cd '" + replayDir.string() + "' && exec '" + HEADLESS +
-                                    "' --resolution 2 < /dev/null 2> replay.err";
+        const std::string command =
+            "cd '" + replayDir.string() + "' && exec '" + HEADLESS + "' --resolution 2 < /dev/null 2> replay.err";
         ToolResult run = RunTool({"sh", "-c", command}, EnvironmentWith({"VESADEMO_SCRIPT=rec.txt"}), Millis(60000));
         EXPECT_TRUE(run.finished);
         EXPECT_EQ(run.status, 0);
@@ -238,7 +241,8 @@ TEST_F(RecordedRun, ItsReplayWritesTheSameFilesAndEndsOnTheScreenTheWindowShowed
     Xdo({"keydown", "Left", "sleep", "1.2", "keyup", "Left"});
     Xdo({"type", "--delay", "30", "!"});
     Key("End");  // the cursor off the text
-    EXPECT_TRUE(WaitForPicture("the text after a held key", [&] { return ShowsText(35, 53, "!Recorded", kInk, kFace); }));
+    EXPECT_TRUE(
+        WaitForPicture("the text after a held key", [&] { return ShowsText(35, 53, "!Recorded", kInk, kFace); }));
 
     // The list form by its title bar, 30 right and 5 down, the outline watched on the way.
     MoveTo(100, 15);
@@ -246,7 +250,8 @@ TEST_F(RecordedRun, ItsReplayWritesTheSameFilesAndEndsOnTheScreenTheWindowShowed
     MoveTo(115, 18);
     Xdo({"sleep", "0.1"});
     MoveTo(130, 20);
-    EXPECT_TRUE(WaitForPicture("the drag outline", [&] { return At(40, 100) == kOutline && At(290, 100) == kOutline; }));
+    EXPECT_TRUE(
+        WaitForPicture("the drag outline", [&] { return At(40, 100) == kOutline && At(290, 100) == kOutline; }));
     Xdo({"mouseup", "1", "sleep", "0.15"});
     EXPECT_TRUE(WaitForPicture("the list form moved", [&] { return At(42, 25) == kActiveTitle; }));
     // Its scroll bar's down arrow held: the columns go up by the clock.
@@ -259,14 +264,16 @@ TEST_F(RecordedRun, ItsReplayWritesTheSameFilesAndEndsOnTheScreenTheWindowShowed
     Key("F5");
     const std::filesystem::path screen = dir / "Screen.JPG";
     auto deadline = Clock::now() + Millis(5000);
-    while (Clock::now() < deadline && !(std::filesystem::exists(screen) && std::filesystem::file_size(screen) == 921654))
+    while (Clock::now() < deadline &&
+           !(std::filesystem::exists(screen) && std::filesystem::file_size(screen) == 921654))
         std::this_thread::sleep_for(Millis(50));
     const std::string bitmap = ReadBytes(screen);
     ASSERT_EQ(bitmap.size(), 921654u);
     EXPECT_TRUE(WaitForPicture("the screen written to Screen.JPG", [&] {
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
-                const auto* p = reinterpret_cast<const unsigned char*>(bitmap.data()) + 54 + (kHeight - 1 - y) * kWidth * 3 + x * 3;
+                const auto* p =
+                    reinterpret_cast<const unsigned char*>(bitmap.data()) + 54 + (kHeight - 1 - y) * kWidth * 3 + x * 3;
                 if (At(x, y) != (uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0])) return false;
             }
         return true;
@@ -293,7 +300,8 @@ TEST_F(RecordedRun, ItsReplayWritesTheSameFilesAndEndsOnTheScreenTheWindowShowed
     ASSERT_NO_FATAL_FAILURE(Replay(recording));
     EXPECT_TRUE(ReadBytes(replayDir / "Screen.JPG") == bitmap) << "the replay's Screen.JPG differs";
     const std::string picture = ReadBytes(dir / "vesademo-1.png");
-    EXPECT_TRUE(ReadBytes(replayDir / "vesademo-1.png") == picture) << "the replay's picture of the last screen differs";
+    EXPECT_TRUE(ReadBytes(replayDir / "vesademo-1.png") == picture)
+        << "the replay's picture of the last screen differs";
     EXPECT_TRUE(PicturesMatch(ReadPng(dir / "vesademo-1.png"), last)) << "F12 did not write the screen as shown";
     EXPECT_TRUE(PicturesMatch(ReadPng(replayDir / "vesademo-1.png"), last));
 }
