@@ -105,6 +105,26 @@ bool HeadlessWritePpm(const std::string& path);
 bool HeadlessWritePng(const std::string& path);
 bool HeadlessWriteScreenshot(const std::string& path);
 
+// Where passes start: at a read of port 60h, and after HEADLESS_POLLS_PER_PASS
+// other reads without one. A host that writes scripts counts the program's
+// reads with this too, so that its waits come out the same in the replay.
+struct HeadlessPassCounter {
+    uint32_t lastPortReads = 0;
+    uint32_t pollsSinceRead = 0;
+};
+// One read of the program, portReads being MachineKeyboardPortReads() now:
+// true when a pass starts at it.
+inline bool HeadlessReadStartsPass(HeadlessPassCounter& count, uint32_t portReads) {
+    if (portReads != count.lastPortReads) {
+        count.lastPortReads = portReads;
+        count.pollsSinceRead = 0;
+        return true;
+    }
+    if (++count.pollsSinceRead < HEADLESS_POLLS_PER_PASS) return false;
+    count.pollsSinceRead = 0;
+    return true;
+}
+
 // Whether "keydown SCAN" without a character puts a keystroke (0, SCAN) into
 // the buffer: every key but Ctrl, the Shifts, Alt and the three locks, which
 // only ever show on port 60h. A host that writes scripts asks the same.

@@ -51,8 +51,7 @@ struct HeadlessState {
     bool waitArmed = false;
     uint64_t waitUntil = 0;  // a pass count or a clock time, by the step
     uint32_t passes = 0;
-    uint32_t lastPortReads = 0;
-    uint32_t pollsSinceRead = 0;
+    HeadlessPassCounter passCount;
     uint16_t buttons = 0;  // as the script left them
     bool quitAtEnd = false;
     uint32_t idlePassesAtEnd = HEADLESS_IDLE_PASSES_AT_END;
@@ -418,8 +417,7 @@ bool HeadlessLoadScript(const std::string& text, std::string* error) {
     host.waitArmed = false;
     host.passes = 0;
     host.passesAtEnd = 0;
-    host.pollsSinceRead = 0;
-    host.lastPortReads = MachineKeyboardPortReads();
+    host.passCount = HeadlessPassCounter{MachineKeyboardPortReads(), 0};
     host.buttons = 0;
     return true;
 }
@@ -490,15 +488,7 @@ bool HeadlessWritePpm(const std::string& path) {
         bytes[header + 3 * i + 1] = static_cast<char>(pixels[i] >> 8);
         bytes[header + 3 * i + 2] = static_cast<char>(pixels[i]);
     }
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int reason = errno;
-    if (std::fclose(file) != 0 || !written) {
-        if (!written) errno = reason;
-        return false;
-    }
-    return true;
+    return HostWriteFile(path, bytes.data(), bytes.size());
 }
 
 // ---- What the devices ask of the host ------------------------------------------------------
@@ -511,17 +501,7 @@ void HostService(HostRead) {
     RunLeadingSteps();
     if (MachineCurrentConfig().manualClock) ClockAdvanceMicros(HEADLESS_POLL_MICROS);
 
-    uint32_t reads = MachineKeyboardPortReads();
-    bool passStart = false;
-    if (reads != host.lastPortReads) {
-        host.lastPortReads = reads;
-        host.pollsSinceRead = 0;
-        passStart = true;
-    } else if (++host.pollsSinceRead >= HEADLESS_POLLS_PER_PASS) {
-        host.pollsSinceRead = 0;
-        passStart = true;
-    }
-    if (passStart) {
+    if (HeadlessReadStartsPass(host.passCount, MachineKeyboardPortReads())) {
         host.passes++;
         bool busy = RunDueSteps();
         bool ended = !busy && host.next >= host.steps.size();

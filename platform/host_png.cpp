@@ -55,9 +55,13 @@ bool HostWritePng(const std::string& path, const uint32_t* pixels, int width, in
         errno = EINVAL;
         return false;
     }
+    return HostWriteFile(path, bytes.data(), bytes.size());
+}
+
+bool HostWriteFile(const std::string& path, const void* bytes, size_t size) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool written = std::fwrite(bytes, 1, size, file) == size;
     const int reason = errno;
     if (std::fclose(file) != 0 || !written) {
         if (!written) errno = reason;

@@ -8,6 +8,7 @@
 // Builds on: libpng. State: none.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,3 +18,6 @@
 bool HostEncodePng(const uint32_t* pixels, int width, int height, std::vector<uint8_t>& bytes);
 // Writes them to path; false, with errno saying why, when the file cannot be written.
 bool HostWritePng(const std::string& path, const uint32_t* pixels, int width, int height);
+// A picture file of any kind (the headless host's PPM too): the bytes to
+// path, false with errno saying why when the file cannot be written whole.
+bool HostWriteFile(const std::string& path, const void* bytes, size_t size);

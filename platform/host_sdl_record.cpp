@@ -22,27 +22,26 @@ namespace {
 constexpr uint64_t MICROS_PER_DAY = 86400ull * 1000000ull;
 
 struct Recording {
-    FILE* file;
+    FILE* file = nullptr;
     std::string path;
-    bool started;  // the program's first read was served: the clock is the hand-moved one
+    bool started = false;  // the program's first read was served: the clock is the hand-moved one
     // The desktop's time of day when the recording opened, and the host's clock then.
-    uint64_t openedMicrosSinceMidnight;
+    uint64_t openedMicrosSinceMidnight = 0;
     std::chrono::steady_clock::time_point openedAt;
-    DosTime held;  // the time of day the program reads
+    DosTime held = {};  // the time of day the program reads
     // Passes as the headless host counts them (see headless.h).
-    uint32_t passes;
-    uint32_t lastPortReads;
-    uint32_t pollsSinceRead;
-    bool passStartHere;  // the read being served started a pass
+    uint32_t passes = 0;
+    HeadlessPassCounter passCount;
+    bool passStartHere = false;  // the read being served started a pass
     // The pass of the lines written last: the replay reaches the next ones
     // that many passes later. Its first wait starts counting at pass 1.
-    uint32_t linesPass;
+    uint32_t linesPass = 1;
     // A key that went down, whose keystroke may come next and go on its line.
-    bool keyPending;
-    uint8_t keyScan;
+    bool keyPending = false;
+    uint8_t keyScan = 0;
 };
 
-Recording recording = {};
+Recording recording;
 
 // The desktop's time of day now, in microseconds after midnight.
 uint64_t DesktopMicrosSinceMidnight() {
@@ -117,7 +116,6 @@ int SdlRecordOpen(const char* path) {
     recording.openedMicrosSinceMidnight =
         (static_cast<uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000000ull +
         static_cast<uint64_t>(now.tv_usec);
-    recording.linesPass = 1;
     // The program's own end (Escape, the desktop's close button) leaves the file whole too.
     std::atexit(Close);
     return 0;
@@ -179,16 +177,7 @@ bool SdlRecordRead() {
     }
     // As the headless host does at every read of a script run on the hand-moved clock.
     ClockAdvanceMicros(HEADLESS_POLL_MICROS);
-    const uint32_t reads = MachineKeyboardPortReads();
-    bool passStart = false;
-    if (reads != recording.lastPortReads) {
-        recording.lastPortReads = reads;
-        recording.pollsSinceRead = 0;
-        passStart = true;
-    } else if (++recording.pollsSinceRead >= HEADLESS_POLLS_PER_PASS) {
-        recording.pollsSinceRead = 0;
-        passStart = true;
-    }
+    const bool passStart = HeadlessReadStartsPass(recording.passCount, MachineKeyboardPortReads());
     if (passStart) recording.passes++;
     recording.passStartHere = passStart;
     return passStart;
