@@ -62,6 +62,9 @@ bool DemoSetResolution(int choice);
 // only on a valid choice; otherwise the program ends at once, silently, with
 // status 0, still on the text screen.
 void DemoStartUp();
+// The menu's choice (1 to 5) of the resolution ScreenWidth and ScreenHeight
+// hold; 0 for none.
+int DemoResolutionChoice();
 
 // ---- Objects -------------------------------------------------------------------------------
 

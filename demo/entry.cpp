@@ -2,6 +2,8 @@
 // program (windowed, headless) runs the very same steps in the same order.
 #include "demo/demo.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -22,7 +24,25 @@ int DemoRun(int argc, const char* const* argv) {
         return 0;
     }
     PlatformStart();
+    if (!DemoCommandLine.record.empty()) {
+        const int reason = PlatformRecordInput(DemoCommandLine.record.c_str());
+        if (reason == ENOTSUP) {
+            std::cerr << program << ": --record works in the window program (vesademo) only" << std::endl;
+            return DEMO_EXIT_BAD_OPTION;
+        }
+        if (reason != 0) {
+            std::cerr << program << ": cannot record to " << DemoCommandLine.record << ": " << std::strerror(reason)
+                      << std::endl;
+            return DEMO_EXIT_BAD_OPTION;
+        }
+        PlatformRecordComment(DemoCommandLineComment(argc, argv).c_str());
+    }
     DemoStartUp();
+    if (!DemoCommandLine.record.empty()) {
+        // Written once the menu is answered, before the program reads any input.
+        PlatformRecordComment(DemoMenuChoiceComment(DemoResolutionChoice()).c_str());
+        PlatformRecordComment(DemoReplayComment(DemoCommandLine, DemoResolutionChoice()).c_str());
+    }
     DemoGraphicsStartUp();
     BuildDemoObjects();
     DemoCreateLineStores();

@@ -65,12 +65,14 @@ bool ParseResolution(std::string_view text, int& choice) {
 }  // namespace
 
 std::string DemoUsage(const std::string& program) {
-    return "Usage: " + program + " [--depth N] [--resolution N]\n"
+    return "Usage: " + program + " [--depth N] [--resolution N] [--record FILE]\n"
            "The windowing toolkit's demonstration.\n"
            "\n"
            "  --depth N        bits per pixel of the graphics mode: 8, 15, 16, 24 or 32 (default 32)\n"
            "  --resolution N   the menu's choice, so the menu is not shown:\n"
            "                   1) 320x240  2) 640x480  3) 800x600  4) 1024x768  5) 1280x1024\n"
+           "  --record FILE    writes what you do in the window to FILE, a script that\n"
+           "                   vesademo_headless replays exactly (the window program only)\n"
            "  -h, --help       this text\n";
 }
 
@@ -88,13 +90,13 @@ bool DemoParseOptions(int count, const char* const* arguments, DemoOptions& opti
             value = argument.substr(equals + 1);
             hasValue = true;
         }
-        if (name != "--depth" && name != "--resolution") {
+        if (name != "--depth" && name != "--resolution" && name != "--record") {
             error = (argument.starts_with("-") ? "unknown option " : "unexpected argument ") + Quoted(argument) +
                     " (see --help)";
             return false;
         }
-        const bool depth = name == "--depth";
-        const char* wanted = depth ? "8, 15, 16, 24 or 32" : "1 to 5";
+        const bool depth = name == "--depth", record = name == "--record";
+        const char* wanted = depth ? "8, 15, 16, 24 or 32" : record ? "a file name" : "1 to 5";
         if (!hasValue) {
             if (i + 1 >= count) {
                 error = std::string(name) + " needs a value: " + wanted;
@@ -102,12 +104,53 @@ bool DemoParseOptions(int count, const char* const* arguments, DemoOptions& opti
             }
             value = arguments[++i];
         }
+        if (record) {
+            if (value.empty()) {
+                error = "--record needs a value: a file name";
+                return false;
+            }
+            options.record = value;
+            continue;
+        }
         if (depth ? !ParseDepth(value, options.depth) : !ParseResolution(value, options.resolution)) {
             error = std::string(name) + " must be " + wanted + ", not " + Quoted(value);
             return false;
         }
     }
     return true;
+}
+
+// ---- The recording's comments -----------------------------------------------------------------
+
+namespace {
+
+// An argument as a shell takes it back: as it is when it holds only
+// characters no shell treats specially, otherwise in single quotes; control
+// bytes stay out of the line (the recording writes them as \xNN).
+std::string ShellWord(std::string_view text) {
+    constexpr std::string_view kPlain =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-+=.,/:@%";
+    if (!text.empty() && text.find_first_not_of(kPlain) == std::string_view::npos) return std::string(text);
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+std::string DemoCommandLineComment(int count, const char* const* arguments) {
+    std::string line = "command line:";
+    for (int i = 0; i < count; ++i) line += " " + ShellWord(arguments[i]);
+    return line;
+}
+
+std::string DemoMenuChoiceComment(int choice) { return "menu choice: " + std::to_string(choice); }
+
+std::string DemoReplayComment(const DemoOptions& options, int choice) {
+    std::string line = "replay: VESADEMO_SCRIPT=" + ShellWord(options.record) + " vesademo_headless --resolution " +
+                       std::to_string(choice);
+    if (options.depth != 32) line += " --depth " + std::to_string(options.depth);
+    return line;
 }
 
 // ---- Colours for the mode ---------------------------------------------------------------------

@@ -1,12 +1,13 @@
 // The demonstration's command line.
 //
-//   vesademo [--depth N] [--resolution N] [--help]
+//   vesademo [--depth N] [--resolution N] [--record FILE] [--help]
 //
 // --depth sets the bits per pixel asked of the mode search (8, 15, 16, 24
 // or 32; 32 without it); --resolution answers the menu with choice N (1 to
-// 5), so the menu is not shown. Without options the program runs as it
-// always has: the menu, then 32 bits per pixel. "--depth=N" is the same as
-// "--depth N"; the last of a repeated option counts.
+// 5), so the menu is not shown; --record writes the person's input to FILE
+// as a headless script (the window host only). Without options the program
+// runs as it always has: the menu, then 32 bits per pixel. "--depth=N" is
+// the same as "--depth N"; the last of a repeated option counts.
 //
 // Builds on: kernel (the mode's pixel format and conversions), core (the
 // colour globals), platform (the colour table's ports). State: none; the
@@ -21,6 +22,7 @@
 struct DemoOptions {
     int16_t depth = 32;    // bits per pixel asked of the mode search
     int resolution = 0;    // the menu's choice, 1 to 5; 0: the menu asks
+    std::string record;    // --record: the file the input is recorded to; empty: none
     bool help = false;     // --help: print DemoUsage and end
 };
 
@@ -36,6 +38,12 @@ std::string DemoUsage(const std::string& program);
 // Parses the arguments after the program's name. False for a bad option
 // or value, with one line (without newline) in error saying what is wrong.
 bool DemoParseOptions(int count, const char* const* arguments, DemoOptions& options, std::string& error);
+// The comments a recording starts with: the command line as typed (each
+// argument quoted for a shell where it needs it), and, once the menu has
+// been answered, that choice and the command that replays the recording.
+std::string DemoCommandLineComment(int count, const char* const* arguments);
+std::string DemoMenuChoiceComment(int choice);
+std::string DemoReplayComment(const DemoOptions& options, int choice);
 
 // ---- The demonstration in every pixel format -----------------------------------------------
 // The program's colours are set as 8-bit red, green and blue (00RRGGBBh).

@@ -70,6 +70,13 @@ bool DemoSetResolution(int choice) {
     return true;
 }
 
+int DemoResolutionChoice() {
+    for (int i = 0; i < kResolutionCount; ++i) {
+        if (kResolutions[i].width == ScreenWidth && kResolutions[i].height == ScreenHeight) return i + 1;
+    }
+    return 0;
+}
+
 void DemoStartUp() {
     DemoSetUpToolkit();
     // A choice given on the command line answers the menu, which is then not shown.

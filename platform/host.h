@@ -31,3 +31,9 @@ void HostDisplayModeChanged();
 // The program moved the mouse position itself (service 04h): a host with a
 // real pointer moves it there too.
 void HostMouseWarped(int x, int y);
+// The program asks for its input to be recorded (PlatformRecordInput):
+// 0, or the error number that says why not. A host that cannot record
+// answers ENOTSUP.
+int HostRecordInput(const char* path);
+// A comment line for the top of the recording (PlatformRecordComment).
+void HostRecordComment(const char* text);

@@ -13,6 +13,7 @@
 
 #include "platform/headless.h"
 #include "platform/host.h"
+#include "platform/host_png.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 
@@ -20,13 +21,29 @@
 
 namespace {
 
-enum class StepKind { Move, Buttons, KeyDown, KeyUp, WaitPasses, WaitMicros, ClockManual, ClockReal, Screenshot, Quit };
+enum class StepKind {
+    Move, Buttons, KeyDown, KeyUp, Keystroke, WaitPasses, WaitMicros, ClockManual, ClockReal, ClockSet, TimeOfDay,
+    Screenshot, Quit
+};
+
+// A key down without a character: the keystroke its scan code gives (0 and
+// the scan code, none for the shift keys), or no keystroke at all.
+constexpr int KEY_PLAIN = -1;
+constexpr int KEY_NO_KEYSTROKE = -2;
 
 struct Step {
     StepKind kind;
-    int a, b;          // move: x, y; buttons: the button bit and 1 for down; keys: scan, character or -1
+    // move: x, y; buttons: the button bit and 1 for down; key down: scan, then the
+    // character, KEY_PLAIN or KEY_NO_KEYSTROKE; keystroke: character, scan;
+    // clock set: microseconds; time of day: hours << 24 | minutes << 16 | seconds << 8 | hundredths
+    int a, b;
     std::string text;  // screenshot: the file
 };
+
+bool SetsTheClock(StepKind kind) {
+    return kind == StepKind::ClockManual || kind == StepKind::ClockReal || kind == StepKind::ClockSet ||
+           kind == StepKind::TimeOfDay;
+}
 
 struct HeadlessState {
     std::vector<Step> steps;
@@ -34,28 +51,20 @@ struct HeadlessState {
     bool waitArmed = false;
     uint64_t waitUntil = 0;  // a pass count or a clock time, by the step
     uint32_t passes = 0;
-    uint32_t lastPortReads = 0;
-    uint32_t pollsSinceRead = 0;
+    HeadlessPassCounter passCount;
     uint16_t buttons = 0;  // as the script left them
     bool quitAtEnd = false;
     uint32_t idlePassesAtEnd = HEADLESS_IDLE_PASSES_AT_END;
     uint32_t passesAtEnd = 0;  // the pass count when the last step was done
     bool inService = false;
     bool started = false;  // the environment's script was looked for, or the program gave one
+    bool leadingDone = false;  // the clock lines at the script's top were carried out
 };
 
 HeadlessState host;
 
 // The UTF-8 byte order mark some editors put at the start of a text file.
 constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
-
-// Keys that only ever show on port 60h: Ctrl, the Shifts, Alt and the three locks.
-bool IsShiftLikeKey(int scan) {
-    switch (scan) {
-        case 0x1D: case 0x2A: case 0x36: case 0x38: case 0x3A: case 0x45: case 0x46: return true;
-        default: return false;
-    }
-}
 
 // ---- Parsing --------------------------------------------------------------------------
 
@@ -95,10 +104,38 @@ bool ParseCharacter(const std::string& token, int& character) {
     return true;
 }
 
-bool ParseScan(const std::string& token, int& scan) {
+bool ParseScan(const std::string& token, int& scan, long least = 1) {
     long value;
-    if (!ParseNumber(token, value) || value < 1 || value > 0x7F) return false;
+    if (!ParseNumber(token, value) || value < least || value > 0x7F) return false;
     scan = static_cast<int>(value);
+    return true;
+}
+
+// Two decimal digits (one allowed for the hours), at most most.
+bool ParseTimeField(std::string_view field, size_t shortest, int most, int& value) {
+    if (field.size() < shortest || field.size() > 2) return false;
+    value = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value <= most;
+}
+
+// HH:MM:SS.CC as DOS gives the time of day, packed as a TimeOfDay step holds it.
+bool ParseTimeOfDay(const std::string& token, int& packed) {
+    const size_t colon1 = token.find(':'), colon2 = token.find(':', colon1 + 1), point = token.find('.');
+    if (colon1 == std::string::npos || colon2 == std::string::npos || point == std::string::npos ||
+        !(colon1 < colon2 && colon2 < point))
+        return false;
+    const std::string_view text = token;
+    int hours, minutes, seconds, hundredths;
+    if (!ParseTimeField(text.substr(0, colon1), 1, 23, hours) ||
+        !ParseTimeField(text.substr(colon1 + 1, colon2 - colon1 - 1), 2, 59, minutes) ||
+        !ParseTimeField(text.substr(colon2 + 1, point - colon2 - 1), 2, 59, seconds) ||
+        !ParseTimeField(text.substr(point + 1), 2, 99, hundredths))
+        return false;
+    packed = hours << 24 | minutes << 16 | seconds << 8 | hundredths;
     return true;
 }
 
@@ -107,7 +144,7 @@ bool ParseLine(const std::vector<std::string>& words, std::vector<Step>& steps, 
     const std::string& command = words[0];
     size_t arguments = words.size() - 1;
     long number = 0;
-    int scan = 0, character = -1, button = 0;
+    int scan = 0, character = KEY_PLAIN, button = 0;
     if (command == "move") {
         long x, y;
         if (arguments != 2 || !ParseNumber(words[1], x) || !ParseNumber(words[2], y)) {
@@ -125,15 +162,18 @@ bool ParseLine(const std::vector<std::string>& words, std::vector<Step>& steps, 
         if (command != "press") steps.push_back({StepKind::Buttons, button, 0, {}});
         if (command == "click") steps.push_back({StepKind::WaitPasses, 1, 0, {}});
     } else if (command == "keydown" || command == "key") {
+        const bool none = command == "keydown" && arguments == 2 && words[2] == "none";
+        if (none) character = KEY_NO_KEYSTROKE;
         if (arguments < 1 || arguments > 2 || !ParseScan(words[1], scan) ||
-            (arguments == 2 && !ParseCharacter(words[2], character))) {
-            reason = command + " needs a scan code 1 to 7Fh and an optional character";
+            (arguments == 2 && !none && !ParseCharacter(words[2], character))) {
+            reason = command + " needs a scan code 1 to 7Fh and an optional character" +
+                     (command == "keydown" ? " or none" : "");
             return false;
         }
         steps.push_back({StepKind::KeyDown, scan, character, {}});
         if (command == "key") {
             steps.push_back({StepKind::WaitPasses, 1, 0, {}});
-            steps.push_back({StepKind::KeyUp, scan, -1, {}});
+            steps.push_back({StepKind::KeyUp, scan, KEY_PLAIN, {}});
             steps.push_back({StepKind::WaitPasses, 1, 0, {}});
         }
     } else if (command == "keyup") {
@@ -141,7 +181,15 @@ bool ParseLine(const std::vector<std::string>& words, std::vector<Step>& steps, 
             reason = "keyup needs a scan code 1 to 7Fh";
             return false;
         }
-        steps.push_back({StepKind::KeyUp, scan, -1, {}});
+        steps.push_back({StepKind::KeyUp, scan, KEY_PLAIN, {}});
+    } else if (command == "keystroke") {
+        scan = 0;
+        if (arguments < 1 || arguments > 2 || !ParseCharacter(words[1], character) ||
+            (arguments == 2 && !ParseScan(words[2], scan, 0))) {
+            reason = "keystroke needs a character and an optional scan code 0 to 7Fh";
+            return false;
+        }
+        steps.push_back({StepKind::Keystroke, character, scan, {}});
     } else if (command == "wait" || command == "waitms") {
         const long most = command == "wait" ? HEADLESS_MAX_WAIT_PASSES : HEADLESS_MAX_WAIT_MS;
         if (arguments != 1 || !ParseNumber(words[1], number) || number < 0 || number > most) {
@@ -150,11 +198,21 @@ bool ParseLine(const std::vector<std::string>& words, std::vector<Step>& steps, 
         }
         steps.push_back({command == "wait" ? StepKind::WaitPasses : StepKind::WaitMicros, static_cast<int>(number), 0, {}});
     } else if (command == "clock") {
-        if (arguments != 1 || (words[1] != "manual" && words[1] != "real")) {
-            reason = "clock needs manual or real";
+        const bool manual = arguments >= 1 && words[1] == "manual";
+        if (arguments < 1 || arguments > 2 || (!manual && words[1] != "real") || (!manual && arguments == 2) ||
+            (arguments == 2 && (!ParseNumber(words[2], number) || number < 0))) {
+            reason = "clock needs manual (and the microseconds it stands at, 0 or more) or real";
             return false;
         }
-        steps.push_back({words[1] == "manual" ? StepKind::ClockManual : StepKind::ClockReal, 0, 0, {}});
+        steps.push_back({manual ? StepKind::ClockManual : StepKind::ClockReal, 0, 0, {}});
+        if (arguments == 2) steps.push_back({StepKind::ClockSet, static_cast<int>(number), 0, {}});
+    } else if (command == "time") {
+        int packed = 0;
+        if (arguments != 1 || !ParseTimeOfDay(words[1], packed)) {
+            reason = "time needs the time of day as HH:MM:SS.CC";
+            return false;
+        }
+        steps.push_back({StepKind::TimeOfDay, packed, 0, {}});
     } else if (command == "screenshot") {
         if (arguments != 1) {
             reason = "screenshot needs one file name";
@@ -196,12 +254,15 @@ void PerformStep(const Step& step) {
             MachineKeyScan(static_cast<uint8_t>(step.a), true);
             if (step.b >= 0) {
                 MachineKeyStroke(static_cast<uint8_t>(step.b), static_cast<uint8_t>(step.a));
-            } else if (!IsShiftLikeKey(step.a)) {
+            } else if (step.b == KEY_PLAIN && HeadlessKeyGivesKeystroke(step.a)) {
                 MachineKeyStroke(0, static_cast<uint8_t>(step.a));
             }
             break;
         case StepKind::KeyUp:
             MachineKeyScan(static_cast<uint8_t>(step.a), false);
+            break;
+        case StepKind::Keystroke:
+            MachineKeyStroke(static_cast<uint8_t>(step.a), static_cast<uint8_t>(step.b));
             break;
         case StepKind::ClockManual:
             ClockSetManual(true);
@@ -209,9 +270,16 @@ void PerformStep(const Step& step) {
         case StepKind::ClockReal:
             ClockSetManual(false);
             break;
+        case StepKind::ClockSet:
+            ClockSetMicros(static_cast<uint64_t>(step.a));
+            break;
+        case StepKind::TimeOfDay:
+            ClockHoldTimeOfDay(DosTime{static_cast<uint8_t>(step.a >> 24), static_cast<uint8_t>(step.a >> 16),
+                                       static_cast<uint8_t>(step.a >> 8), static_cast<uint8_t>(step.a)});
+            break;
         case StepKind::Screenshot:
             // A run whose pictures are missing has failed, whatever it does next.
-            if (!HeadlessWritePpm(step.text)) {
+            if (!HeadlessWriteScreenshot(step.text)) {
                 std::fprintf(stderr, "headless: cannot write screenshot %s: %s\n",
                              HeadlessPrintable(step.text).c_str(), std::strerror(errno));
                 EndProgram(1);
@@ -236,6 +304,18 @@ bool Waiting(const Step& step) {
     if (now < host.waitUntil) return true;
     host.waitArmed = false;
     return false;
+}
+
+// The clock lines at the very top of the script, at the program's first
+// input read: a run on the hand-moved clock, or with the time of day held,
+// is so from its first read, before anything has been counted as a pass.
+void RunLeadingSteps() {
+    if (host.leadingDone) return;
+    host.leadingDone = true;
+    while (host.next < host.steps.size() && SetsTheClock(host.steps[host.next].kind)) {
+        PerformStep(host.steps[host.next++]);
+        if (host.next == host.steps.size()) host.passesAtEnd = host.passes;
+    }
 }
 
 // Carries out the steps due at the start of a pass; true when the script has more to do.
@@ -333,11 +413,11 @@ bool HeadlessLoadScript(const std::string& text, std::string* error) {
     }
     host.steps = std::move(steps);
     host.next = 0;
+    host.leadingDone = false;
     host.waitArmed = false;
     host.passes = 0;
     host.passesAtEnd = 0;
-    host.pollsSinceRead = 0;
-    host.lastPortReads = MachineKeyboardPortReads();
+    host.passCount = HeadlessPassCounter{MachineKeyboardPortReads(), 0};
     host.buttons = 0;
     return true;
 }
@@ -384,6 +464,19 @@ std::vector<uint32_t> HeadlessDisplayPixels() {
     return pixels;
 }
 
+bool HeadlessWritePng(const std::string& path) {
+    MachineDisplay display = MachineDisplayState();
+    std::vector<uint32_t> pixels = HeadlessDisplayPixels();
+    return HostWritePng(path, pixels.data(), display.width, display.height);
+}
+
+bool HeadlessWriteScreenshot(const std::string& path) {
+    std::string ending = path.size() >= 4 ? path.substr(path.size() - 4) : std::string();
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool png = ending == ".png";
+    return png ? HeadlessWritePng(path) : HeadlessWritePpm(path);
+}
+
 bool HeadlessWritePpm(const std::string& path) {
     MachineDisplay display = MachineDisplayState();
     std::vector<uint32_t> pixels = HeadlessDisplayPixels();
@@ -395,15 +488,7 @@ bool HeadlessWritePpm(const std::string& path) {
         bytes[header + 3 * i + 1] = static_cast<char>(pixels[i] >> 8);
         bytes[header + 3 * i + 2] = static_cast<char>(pixels[i]);
     }
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int reason = errno;
-    if (std::fclose(file) != 0 || !written) {
-        if (!written) errno = reason;
-        return false;
-    }
-    return true;
+    return HostWriteFile(path, bytes.data(), bytes.size());
 }
 
 // ---- What the devices ask of the host ------------------------------------------------------
@@ -413,19 +498,10 @@ void HostService(HostRead) {
     // Steps run machine services that read input themselves; those reads must not recurse here.
     if (host.inService) return;
     host.inService = true;
+    RunLeadingSteps();
     if (MachineCurrentConfig().manualClock) ClockAdvanceMicros(HEADLESS_POLL_MICROS);
 
-    uint32_t reads = MachineKeyboardPortReads();
-    bool passStart = false;
-    if (reads != host.lastPortReads) {
-        host.lastPortReads = reads;
-        host.pollsSinceRead = 0;
-        passStart = true;
-    } else if (++host.pollsSinceRead >= HEADLESS_POLLS_PER_PASS) {
-        host.pollsSinceRead = 0;
-        passStart = true;
-    }
-    if (passStart) {
+    if (HeadlessReadStartsPass(host.passCount, MachineKeyboardPortReads())) {
         host.passes++;
         bool busy = RunDueSteps();
         bool ended = !busy && host.next >= host.steps.size();
@@ -444,3 +520,9 @@ void HostService(HostRead) {
 void HostDisplayModeChanged() {}
 
 void HostMouseWarped(int, int) {}
+
+// Only the window records what a person gives the program: a headless run's
+// input is its script already.
+int HostRecordInput(const char*) { return ENOTSUP; }
+
+void HostRecordComment(const char*) {}

@@ -13,6 +13,10 @@
 // set-1 codes for port 60h and CP437 keystrokes for the type-ahead buffer.
 // host_sdl_x11.cpp does what SDL leaves undone under an X window manager: the
 // window's names, the frame it will get, and a window destroyed by someone else.
+// host_sdl_record.cpp, with its own header, writes what the person gives the
+// program as a headless script (vesademo --record) and runs the machine so
+// that the script replays exactly; host_png.cpp, shared with the headless
+// host, writes the picture that F12 asks for.
 //
 //   SDL events --> HostService --> SdlTakeInput --> SdlHandleEvent --> MachineKeyScan / MachineKeyStroke  (keys)
 //                  [service: the pacing, the gate]   [events]        --> MachineMouseMoveTo / MachineMouseButtons
@@ -20,7 +24,7 @@
 //                       +--> SdlPresentIfDue [window]: MachineUpdateDisplay --> picture --> its changed rectangle,
 //                            scaled, into the window's surface (or a texture) --> letterboxed window
 //
-//   service --> events --> window --> keys, X    (each file calls only those to its right)
+//   service --> events --> window --> record, keys, X, png    (each file calls only those to its right)
 //
 // Builds on: machine.h, host.h, SDL2. State: none here.
 #pragma once

@@ -6,7 +6,8 @@
 // When an event is taken is the service routine's business (host_sdl_service.cpp).
 //
 // Builds on: host_sdl_events.h, host_sdl_window.h (the scale, and the window
-// for Alt+Enter and a close), host_sdl.h (the keys' codes), machine.h,
+// for Alt+Enter, F12 and a close), host_sdl_record.h (every change into the
+// devices, recorded as it goes), host_sdl.h (the keys' codes), machine.h,
 // platform.h, SDL2. State: none of its own (the pointer, the buttons and the
 // keys as last given to the devices are kept in SdlState).
 #include "platform/host_sdl_events.h"
@@ -16,9 +17,39 @@
 #include <cstdint>
 
 #include "platform/host_sdl.h"
+#include "platform/host_sdl_record.h"
 #include "platform/host_sdl_window.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+
+// ---- Into the devices ----------------------------------------------------------------
+// Every change of input reaches the devices through these, so that a
+// recording misses none.
+
+namespace {
+
+void GiveMouseMove(int x, int y) {
+    SdlRecordMove(x, y);
+    MachineMouseMoveTo(x, y);
+}
+
+void GiveButtons(uint16_t buttons) {
+    SdlRecordButtons(SdlState.buttons, buttons);
+    SdlState.buttons = buttons;
+    MachineMouseButtons(buttons);
+}
+
+void GiveKeyScan(uint8_t make, bool down) {
+    SdlRecordKeyScan(make, down);
+    MachineKeyScan(make, down);
+}
+
+void GiveKeystroke(uint8_t character, uint8_t scan) {
+    SdlRecordKeystroke(character, scan);
+    MachineKeyStroke(character, scan);
+}
+
+}  // namespace
 
 // ---- The pointer and its buttons -----------------------------------------------------
 
@@ -41,8 +72,7 @@ bool SdlButton(const SDL_MouseButtonEvent& event) {
     uint16_t bit = SdlButtonBit(event.button);
     uint16_t buttons = event.state == SDL_PRESSED ? SdlState.buttons | bit : SdlState.buttons & ~bit;
     if (buttons == SdlState.buttons) return false;
-    SdlState.buttons = buttons;
-    MachineMouseButtons(buttons);
+    GiveButtons(buttons);
     return true;
 }
 
@@ -62,7 +92,7 @@ bool SdlMouseAt(int windowX, int windowY) {
     if (x == SdlState.mouseX && y == SdlState.mouseY) return false;
     SdlState.mouseX = static_cast<int>(x);
     SdlState.mouseY = static_cast<int>(y);
-    MachineMouseMoveTo(SdlState.mouseX, SdlState.mouseY);
+    GiveMouseMove(SdlState.mouseX, SdlState.mouseY);
     return true;
 }
 
@@ -81,13 +111,20 @@ bool SdlKeyDown(const SDL_KeyboardEvent& event) {
         SdlState.swallowedKey = scancode;
         return false;
     }
+    // F12 is the host's own key: the picture as shown goes to a file, and
+    // neither the press nor the release reaches the PC.
+    if (scancode == SDL_SCANCODE_F12) {
+        if (!event.repeat) SdlSavePicture();
+        SdlState.swallowedKey = scancode;
+        return false;
+    }
     uint8_t code = SdlKeySetOneCode(scancode);
     // The host's own key repeat sends the make code again, as a PC keyboard's typematic does.
-    if (code != 0) MachineKeyScan(code, true);
+    if (code != 0) GiveKeyScan(code, true);
     uint8_t character = 0;
     switch (SdlKeyPressStroke(event.keysym, character)) {
         case SdlKeyStroke::AT_PRESS:
-            MachineKeyStroke(character, code);
+            GiveKeystroke(character, code);
             SdlState.textKey = scancode;
             SdlState.textScan = code;
             SdlState.textWanted = false;
@@ -118,7 +155,7 @@ bool SdlKeyUp(const SDL_KeyboardEvent& event) {
     }
     uint8_t code = SdlKeySetOneCode(scancode);
     if (code == 0) return false;
-    MachineKeyScan(code, false);
+    GiveKeyScan(code, false);
     return true;
 }
 
@@ -128,7 +165,7 @@ bool SdlText(const SDL_TextInputEvent& event) {
     if (!SdlState.textWanted) return false;
     uint8_t codes[TEXT_CODES_MAX];
     size_t count = SdlTextToCp437(event.text, codes, TEXT_CODES_MAX);
-    for (size_t i = 0; i < count; i++) MachineKeyStroke(codes[i], SdlState.textScan);
+    for (size_t i = 0; i < count; i++) GiveKeystroke(codes[i], SdlState.textScan);
     return count > 0;
 }
 
@@ -146,8 +183,7 @@ bool SdlWindowEvent(const SDL_WindowEvent& event) {
     // A button held while the desktop took the focus away would never come
     // up for the program: let go of it.
     if (event.event != SDL_WINDOWEVENT_FOCUS_LOST || SdlState.buttons == 0) return false;
-    SdlState.buttons = 0;
-    MachineMouseButtons(0);
+    GiveButtons(0);
     return true;
 }
 

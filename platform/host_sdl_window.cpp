@@ -15,9 +15,10 @@
 // the times host_sdl_service.cpp decides; both use the window through
 // host_sdl_window.h, and the window uses neither.
 //
-// Builds on: host_sdl_window.h, host_sdl.h (the X side of the host), host.h,
-// machine.h, platform.h, SDL2. State: SdlState, the host's one record
-// (declared in host_sdl_window.h), and SdlQuitRequested.
+// Builds on: host_sdl_window.h, host_sdl.h (the X side of the host),
+// host_sdl_record.h (the recording, ended with the program), host_png.h (the
+// picture to a file), host.h, machine.h, platform.h, SDL2. State: SdlState,
+// the host's one record (declared in host_sdl_window.h), and SdlQuitRequested.
 #define SDL_MAIN_HANDLED
 #include "platform/host_sdl_window.h"
 
@@ -32,8 +33,12 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/host.h"
+#include "platform/host_png.h"
 #include "platform/host_sdl.h"
+#include "platform/host_sdl_record.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 
@@ -406,6 +411,7 @@ void SdlCloseWindow() {
 }
 
 [[noreturn]] void SdlEndProgram() {
+    SdlRecordEnd();
     BiosTextScreen(80);
     SdlCloseWindow();
     SdlState = SdlHost{};
@@ -526,6 +532,29 @@ void SdlPresentIfDue(uint64_t now, uint64_t frameMicros) {
     SdlState.redrawNeeded = false;
 }
 
+// ---- The picture to a file -----------------------------------------------------------
+
+void SdlSavePicture() {
+    const MachineDisplay display = MachineDisplayState();
+    if (!display.graphics || display.width == 0 || display.height == 0) return;
+    std::vector<uint32_t> pixels(static_cast<size_t>(display.width) * display.height);
+    MachineReadDisplay(pixels.data(), display.width);
+    // The first name not taken yet, so that no picture of an earlier run is lost.
+    std::string name;
+    for (int n = 1; n <= 99999; n++) {
+        name = std::string(program_invocation_short_name) + "-" + std::to_string(n) + ".png";
+        if (access(name.c_str(), F_OK) != 0) break;
+    }
+    if (!HostWritePng(name, pixels.data(), display.width, display.height)) {
+        std::fprintf(stderr, "%s: the picture was not written to %s: %s\n", program_invocation_short_name,
+                     name.c_str(), std::strerror(errno));
+        return;
+    }
+    SdlRecordScreenshot(name);
+    std::printf("%s: the picture is in %s\n", program_invocation_short_name, name.c_str());
+    std::fflush(stdout);
+}
+
 // ---- Host services -------------------------------------------------------------------
 
 void HostStart() {
@@ -557,3 +586,10 @@ void HostSdlPresentFrame() {
     SdlState.lastFrameMicros = 0;
     SdlPresentIfDue(SdlNowMicros(), 0);
 }
+
+int HostRecordInput(const char* path) {
+    HostStart();
+    return SdlRecordOpen(path);
+}
+
+void HostRecordComment(const char* text) { SdlRecordComment(text); }

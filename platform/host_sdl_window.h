@@ -78,6 +78,9 @@ struct SdlHost {
     bool servicing;           // HostService is running: the devices' calls back into it return at once
     uint64_t lastPumpMicros;  // when input was last taken
     HostPacing pacing;  // when the program has seen a change, and when the next may go in
+    // An event for the program waits behind the gate or, while recording,
+    // for the next pass start: a recording program is then not held.
+    bool inputWaiting;
 };
 
 extern SdlHost SdlState;
@@ -110,6 +113,10 @@ void SdlCloseWindow();
 // Closing the window, or the desktop or a signal asking the program to stop:
 // the text screen comes back, as the program's own exit would leave it.
 [[noreturn]] void SdlEndProgram();
+// F12: the displayed page, as the window shows it (a pixel of the file for
+// a pixel of the mode), to the first <program>-<n>.png not yet taken in the
+// current directory, with a line on the terminal saying which.
+void SdlSavePicture();
 // At most once a frame (frameMicros): what changed in the page is converted
 // and shown; an unchanged page is only drawn again when the window lost its picture.
 void SdlPresentIfDue(uint64_t now, uint64_t frameMicros);

@@ -33,6 +33,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <deque>
@@ -433,3 +434,8 @@ void HostMouseWarped(int x, int y) {
     host.mouseX = x;
     host.mouseY = y;
 }
+
+// The page keeps no recording: a person's run in it has no file to go to.
+int HostRecordInput(const char*) { return ENOTSUP; }
+
+void HostRecordComment(const char*) {}

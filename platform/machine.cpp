@@ -96,9 +96,23 @@ void ClockSetManual(bool manual) {
     currentConfig.manualClock = manual;
 }
 
+void ClockSetMicros(uint64_t micros) {
+    MachineEnsurePoweredOn();
+    if (timeSource.manual) {
+        timeSource.manualMicros = micros;
+    } else {
+        timeSource.base = std::chrono::steady_clock::now();
+        timeSource.offsetMicros = micros;
+    }
+}
+
 // ---- Program start ---------------------------------------------------------------------
 
 void PlatformStart() { HostStart(); }
+
+int PlatformRecordInput(const char* path) { return HostRecordInput(path); }
+
+void PlatformRecordComment(const char* text) { HostRecordComment(text); }
 
 // ---- Interrupts -----------------------------------------------------------------------
 

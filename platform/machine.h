@@ -63,7 +63,30 @@ void ClockSetManual(bool manual);
 // Microseconds from now until the DOS time of day next reads differently
 // (the next timer tick, or midnight): a host that lets a program sleep while
 // it watches the clock wakes it then.
+// While the time of day is held, the next tick of the clock behind it.
 uint64_t ClockMicrosToNextTick();
+// Sets the clock to read micros now (the hand-moved one stands there; the
+// host's goes on from there). A replayed run starts its clock where the
+// recorded one started.
+void ClockSetMicros(uint64_t micros);
+
+// ---- The DOS time of day, held ------------------------------------------------------
+// The time of day as DOS gives it (INT 21h AH=2Ch).
+struct DosTime {
+    uint8_t hours, minutes, seconds, hundredths;
+    bool operator==(const DosTime&) const = default;
+};
+// What the DOS clock reads this many microseconds after midnight (a day or
+// more wraps round), and how long until that reading changes: the BIOS tick
+// behind it comes about 18.2 times a second.
+DosTime ClockTimeOfDayAt(uint64_t microsSinceMidnight);
+uint64_t ClockMicrosToNextTickAt(uint64_t microsSinceMidnight);
+// A host that records or replays a run holds the time of day: from now on
+// the DOS clock reads this, however the clock moves, until it is held at
+// another time or let go. The retrace bit and the timer still follow the
+// clock. A reset lets go.
+void ClockHoldTimeOfDay(const DosTime& time);
+void ClockReleaseTimeOfDay();
 
 // ---- Input, as a host delivers it --------------------------------------------------
 

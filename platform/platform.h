@@ -162,6 +162,16 @@ void PlatformInterruptPoint();
 // line before the program does anything else. A program that never says so
 // has its host started at the first input it reads.
 void PlatformStart();
+// The person's input from the program's first input read on is written to
+// the file at path, as a headless script that gives the same screens when
+// the headless host replays it (see README.md). Only the window host
+// records: 0 when it does, otherwise why not as the host's error number
+// (ENOTSUP from the headless host, the system's reason for a file that
+// cannot be made). Call it after PlatformStart and before the first read.
+int PlatformRecordInput(const char* path);
+// One line for the top of the recording, written as a comment (a byte that
+// would break the line shows as \xNN). Nothing without a recording.
+void PlatformRecordComment(const char* text);
 
 // ---- Console --------------------------------------------------------------------
 // The text screen and keyboard the program was started from, outside graphics

@@ -18,6 +18,7 @@ struct OptionsCase {
     int16_t depth;
     int resolution;
     bool help;
+    std::string record = "";
 };
 
 const OptionsCase kValid[] = {
@@ -33,6 +34,9 @@ const OptionsCase kValid[] = {
     {{"--depth", "8", "--depth", "24"}, 24, 0, false},  // the last one counts
     {{"--help"}, 32, 0, true},
     {{"-h", "--depth", "8"}, 8, 0, true},
+    {{"--record", "bug.txt", "--depth", "16"}, 16, 0, false, "bug.txt"},
+    {{"--record=my run.txt"}, 32, 0, false, "my run.txt"},
+    {{"--record", "--depth"}, 32, 0, false, "--depth"},  // a value, whatever it looks like
 };
 
 TEST(DemoOptions, EachOptionSetsWhatItNames) {
@@ -47,6 +51,7 @@ TEST(DemoOptions, EachOptionSetsWhatItNames) {
         EXPECT_EQ(options.depth, c.depth);
         EXPECT_EQ(options.resolution, c.resolution);
         EXPECT_EQ(options.help, c.help);
+        EXPECT_EQ(options.record, c.record);
         EXPECT_EQ(error, "");
     }
 }
@@ -71,6 +76,8 @@ const BadCase kBad[] = {
     {{"3"}, "unexpected argument '3' (see --help)"},
     {{"--depth", "16", "extra"}, "unexpected argument 'extra' (see --help)"},
     {{"--depth", "1\n6"}, "--depth must be 8, 15, 16, 24 or 32, not '1\\x0A6'"},  // still one line
+    {{"--record"}, "--record needs a value: a file name"},
+    {{"--record="}, "--record needs a value: a file name"},
 };
 
 TEST(DemoOptions, ABadOptionOrValueGivesOneLineNamingIt) {
@@ -85,11 +92,28 @@ TEST(DemoOptions, ABadOptionOrValueGivesOneLineNamingIt) {
 
 TEST(DemoOptions, UsageNamesTheProgramAndEveryOption) {
     const std::string usage = DemoUsage("vesademo_headless");
-    EXPECT_EQ(usage.rfind("Usage: vesademo_headless [--depth N] [--resolution N]\n", 0), 0u);
-    for (const char* option : {"--depth N", "--resolution N", "--help", "8, 15, 16, 24 or 32", "5) 1280x1024"}) {
+    EXPECT_EQ(usage.rfind("Usage: vesademo_headless [--depth N] [--resolution N] [--record FILE]\n", 0), 0u);
+    for (const char* option :
+         {"--depth N", "--resolution N", "--record FILE", "--help", "8, 15, 16, 24 or 32", "5) 1280x1024"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');
+}
+
+// The lines a recording starts with: the command line a shell takes back
+// as typed, the menu's choice, and the command that replays it.
+TEST(DemoOptions, TheRecordingsCommentsGiveTheCommandLineAndTheReplay) {
+    const char* arguments[] = {"build/release/demo/vesademo", "--record", "it's here.txt", "--depth=16"};
+    EXPECT_EQ(DemoCommandLineComment(4, arguments),
+              "command line: build/release/demo/vesademo --record 'it'\\''s here.txt' --depth=16");
+    EXPECT_EQ(DemoMenuChoiceComment(3), "menu choice: 3");
+    DemoOptions options;
+    options.record = "bug.txt";
+    EXPECT_EQ(DemoReplayComment(options, 2), "replay: VESADEMO_SCRIPT=bug.txt vesademo_headless --resolution 2");
+    options.depth = 8;
+    options.record = "a b";
+    EXPECT_EQ(DemoReplayComment(options, 5),
+              "replay: VESADEMO_SCRIPT='a b' vesademo_headless --resolution 5 --depth 8");
 }
 
 }  // namespace
@@ -127,6 +151,17 @@ TEST(DemoOptionsProgram, ABadValueGivesOneLineAndAFailureBeforeTheMenu) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, NameOf(program) + ": --depth must be 8, 15, 16, 24 or 32, not '12'\n");
     }
+}
+
+// A headless run's input is its script already: only the window records.
+TEST(DemoOptionsProgram, TheHeadlessProgramRefusesToRecord) {
+    const ChildResult run =
+        RunChildProcess(TOOLKIT_BINARY_DIR "/demo/vesademo_headless", "2\n", 20000, {"--record", "/tmp/never.txt"});
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, DEMO_EXIT_BAD_OPTION);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "vesademo_headless: --record works in the window program (vesademo) only\n");
+    EXPECT_FALSE(std::filesystem::exists("/tmp/never.txt"));
 }
 
 // The resolution answers the menu, which is not shown: the program runs at

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,57 @@ TEST_F(ProgramRunTest, F5OnTheDesktopWritesScreenJpgAsABitmapOfTheScreen) {
     const size_t headerBytes = std::string("P6\n640 480\n255\n").size();
     ASSERT_EQ(shown.size(), headerBytes + 640 * 480 * 3);
     EXPECT_TRUE(PicturesMatch(BitmapPicture(bitmap, 54, 640, 480), PpmPicture(shown, headerBytes, 640, 480)));
+}
+
+// A PNG as ImageMagick reads it (not through the host's own code): its size
+// and its pixels as RGB; an empty picture when it cannot be read.
+RgbPicture ReadPngWithImageMagick(const std::string& path) {
+    RgbPicture picture;
+    const ChildResult size = RunChildProcess("/bin/sh", "", 20000, {"-c", "identify -format '%w %h' " + path});
+    if (size.exitCode != 0) return picture;
+    std::istringstream(size.out) >> picture.width >> picture.height;
+    const ChildResult rgb = RunChildProcess("/bin/sh", "", 20000, {"-c", "convert " + path + " -depth 8 rgb:-"});
+    const size_t count = size_t(std::max(picture.width, 0)) * std::max(picture.height, 0);
+    if (rgb.exitCode != 0 || rgb.out.size() != count * 3) return RgbPicture{};
+    picture.pixels.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const auto* p = reinterpret_cast<const unsigned char*>(rgb.out.data()) + 3 * i;
+        picture.pixels[i] = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+    }
+    return picture;
+}
+
+// "screenshot NAME.png" writes the screen as PNG: another reader finds the
+// pixels the rules give at named places (the active title, the face of a
+// form, the desktop), in 32 and in 16 bits, and at 32 bits the very pixels
+// of the PPM written at the same moment.
+TEST_F(ProgramRunTest, APngScreenshotReadsBackElsewhereAsTheScreen) {
+    struct Case {
+        const char* depth;
+        uint32_t face;  // the forms' grey as the mode holds it
+    };
+    for (const Case& c : {Case{"32", 0x808080}, Case{"16", 0x848284}}) {
+        SCOPED_TRACE(std::string(c.depth) + " bits");
+        std::ofstream("run.txt", std::ios::trunc)
+            << "move 60 88\nclick left\nmove 600 400\nwait 3\nscreenshot shot.png\nscreenshot shot.ppm\nquit\n";
+        setenv("VESADEMO_SCRIPT", "run.txt", 1);
+        const ChildResult run = RunChildProcess(kProgram, "", 20000, {"--resolution", "2", "--depth", c.depth});
+        unsetenv("VESADEMO_SCRIPT");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const RgbPicture png = ReadPngWithImageMagick("shot.png");
+        ASSERT_EQ(png.width, 640);
+        ASSERT_EQ(png.height, 480);
+        ASSERT_EQ(png.pixels.size(), 640u * 480u);
+        EXPECT_EQ(png.pixels[60 * 640 + 52], 0x0000FFu);  // the check form's title, active
+        EXPECT_EQ(png.pixels[200 * 640 + 200], c.face);
+        EXPECT_EQ(png.pixels[400 * 640 + 600], 0x000000u);  // the desktop
+        if (std::string(c.depth) == "32") {
+            const std::vector<uint8_t> ppm = ReadFile("shot.ppm");
+            const size_t headerBytes = std::string("P6\n640 480\n255\n").size();
+            ASSERT_EQ(ppm.size(), headerBytes + 640 * 480 * 3);
+            EXPECT_TRUE(PicturesMatch(png, PpmPicture(ppm, headerBytes, 640, 480)));
+        }
+    }
 }
 
 }  // namespace

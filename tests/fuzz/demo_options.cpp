@@ -1,6 +1,7 @@
 // The demonstration's command line: any arguments (the input cut at zero
-// bytes). A line that parses gives a depth the mode search takes and a menu
-// choice or none; one that does not gives a single line saying why.
+// bytes). A line that parses gives a depth the mode search takes, a menu
+// choice or none, and for a recording the comments its file starts with;
+// one that does not gives a single line saying why.
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int16_t depth = options.depth;
         FUZZ_CHECK(depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32);
         FUZZ_CHECK(options.resolution >= 0 && options.resolution <= 5);
+        // A recording's comments name the file as a shell takes it back.
+        if (!options.record.empty()) {
+            FUZZ_CHECK(DemoReplayComment(options, 1).rfind("replay: VESADEMO_SCRIPT=", 0) == 0);
+            FUZZ_CHECK(DemoCommandLineComment(static_cast<int>(arguments.size()), arguments.data()).size() >=
+                       options.record.size());
+        }
     } else {
         FUZZ_CHECK(!error.empty() && error.find('\n') == std::string::npos);
     }

@@ -54,5 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK((buttons & ~7u) == 0);
     }
     FUZZ_CHECK(MachineKeyBufferCount() <= 15);
+    // Held or not, the DOS clock reads a time of day.
+    uint8_t hours, minutes, seconds, hundredths;
+    DosTimeOfDay(hours, minutes, seconds, hundredths);
+    FUZZ_CHECK(hours < 24 && minutes < 60 && seconds < 60 && hundredths < 100);
     return 0;
 }

@@ -38,7 +38,8 @@ const Layer LAYERS[] = {
      "byte layouts shared by the toolkit and the emulated PC: little-endian words, the VBE blocks"},
     {"platform", {"guest"},
      "the emulated PC (devices, firmware services, console) and its hosts (the window host on SDL2, and on "
-     "Xlib for what SDL leaves undone under X; the browser host on emscripten); knows nothing of the toolkit"},
+     "Xlib for what SDL leaves undone under X; the browser host on emscripten; the window and headless hosts "
+     "write PNG pictures through libpng, which the devices never link); knows nothing of the toolkit"},
     {"kernel",   {"platform", "guest"},
      "draws into the banked frame buffer through the VBE window, the ports and the BIOS fonts"},
     {"mouse",    {"platform", "guest"},

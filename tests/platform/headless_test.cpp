@@ -96,6 +96,88 @@ TEST_F(HeadlessTest, HugeNumbersClampInsteadOfWrapping) {
     EXPECT_EQ(y, 0);
 }
 
+// The two ways a recording gives keys that "keydown SCAN CHAR" cannot say:
+// a key that enters no keystroke at all (the Windows key; a key whose text
+// the DOS character set lacks), and text that came without a key of its own.
+TEST_F(HeadlessTest, AKeyWithoutAKeystrokeAndAKeystrokeWithoutAKey) {
+    Load("keydown 0x5B none\n"
+         "wait 1\n"
+         "keystroke 0x82\n"
+         "keystroke 0x23 0x2B  # a # by its number: the character would start a comment\n"
+         "wait 1\n"
+         "keydown 0x5B\n");
+    EXPECT_EQ(Pass(), 0x5B);
+    uint8_t character, scan;
+    EXPECT_FALSE(BiosReadKey(character, scan));
+    EXPECT_EQ(Pass(), 0x5B);  // the port shows the key still
+    ASSERT_TRUE(BiosReadKey(character, scan));
+    EXPECT_EQ(character, 0x82);
+    EXPECT_EQ(scan, 0);
+    ASSERT_TRUE(BiosReadKey(character, scan));
+    EXPECT_EQ(character, '#');
+    EXPECT_EQ(scan, 0x2B);
+    EXPECT_EQ(Pass(), 0x5B);
+    ASSERT_TRUE(BiosReadKey(character, scan));  // without none: 0 and the scan code
+    EXPECT_EQ(character, 0);
+    EXPECT_EQ(scan, 0x5B);
+}
+
+uint32_t Hundredths(uint8_t hours, uint8_t minutes, uint8_t seconds, uint8_t hundredths) {
+    return ((hours * 60u + minutes) * 60u + seconds) * 100u + hundredths;
+}
+
+uint32_t DosTimeNow() {
+    uint8_t hours, minutes, seconds, hundredths;
+    DosTimeOfDay(hours, minutes, seconds, hundredths);
+    return Hundredths(hours, minutes, seconds, hundredths);
+}
+
+// The clock and time lines at the top of a script hold from the first read,
+// before any pass; a time line further down holds from its pass on, however
+// far the clock moves, while the retrace bit goes on following the clock.
+TEST_F(HeadlessTest, TheTimeOfDayIsHeldWhereTheScriptSaysFromTheFirstRead) {
+    ClockAdvanceMicros(7777);
+    Load("clock manual 5000\n"
+         "time 23:59:59.95\n"
+         "wait 2\n"
+         "time 7:05:00.11\n"
+         "move 1 1\n");
+    uint8_t character, scan;
+    BiosReadKey(character, scan);  // a read, not a pass
+    EXPECT_EQ(ClockMicros(), 5000u + HEADLESS_POLL_MICROS);
+    EXPECT_EQ(DosTimeNow(), Hundredths(23, 59, 59, 95));
+    EXPECT_EQ(HeadlessPassCount(), 0u);
+    int retraceChanges = 0;
+    uint8_t status = PortIn(PORT_INPUT_STATUS);
+    for (int read = 0; read < 400; ++read) {  // 40 ms of the clock, more than two frames
+        const uint8_t now = PortIn(PORT_INPUT_STATUS);
+        retraceChanges += now != status;
+        status = now;
+    }
+    EXPECT_GE(retraceChanges, 4);
+    EXPECT_EQ(DosTimeNow(), Hundredths(23, 59, 59, 95));
+    Pass();
+    Pass();
+    EXPECT_EQ(DosTimeNow(), Hundredths(23, 59, 59, 95));
+    Pass();
+    EXPECT_EQ(DosTimeNow(), Hundredths(7, 5, 0, 11));
+    ClockAdvanceMicros(3600u * 1000000u);
+    EXPECT_EQ(DosTimeNow(), Hundredths(7, 5, 0, 11));
+}
+
+// What the DOS clock reads at a time of day, and when it next changes: in ticks of 65,536 / 1,193,182 s.
+TEST_F(HeadlessTest, TimeOfDayReadingsAndTheirTicks) {
+    const DosTime midnight = ClockTimeOfDayAt(0), later = ClockTimeOfDayAt(54925);
+    EXPECT_EQ(Hundredths(midnight.hours, midnight.minutes, midnight.seconds, midnight.hundredths), 0u);
+    EXPECT_EQ(Hundredths(later.hours, later.minutes, later.seconds, later.hundredths), 0u);  // tick 1 is at 54,926 us
+    const DosTime tick = ClockTimeOfDayAt(54926);
+    EXPECT_EQ(Hundredths(tick.hours, tick.minutes, tick.seconds, tick.hundredths), 5u);
+    EXPECT_EQ(ClockMicrosToNextTickAt(0), 54926u);
+    EXPECT_EQ(ClockMicrosToNextTickAt(54926), 54925u);
+    const DosTime wrapped = ClockTimeOfDayAt(86400ull * 1000000u + 54926);
+    EXPECT_EQ(wrapped, tick);
+}
+
 // Input changes only when a pass starts, never between the port read and the key reads of a pass.
 TEST_F(HeadlessTest, OtherInputReadsDoNotAdvanceTheScript) {
     Load("wait 1\nkeydown 0x10 q\n");
@@ -136,7 +218,21 @@ TEST_F(HeadlessTest, ScriptErrorsNameTheLine) {
     const Case cases[] = {
         {"move 1\n", "line 1: move needs X and Y"},
         {"\n# fine\npress thumb\n", "line 3: press needs left, right or middle"},
-        {"keydown 0x80\n", "line 1: keydown needs a scan code 1 to 7Fh and an optional character"},
+        {"keydown 0x80\n", "line 1: keydown needs a scan code 1 to 7Fh and an optional character or none"},
+        {"keydown 0x1E nothing\n", "line 1: keydown needs a scan code 1 to 7Fh and an optional character or none"},
+        {"key 0x1E none\n", "line 1: key needs a scan code 1 to 7Fh and an optional character"},
+        {"keystroke\n", "line 1: keystroke needs a character and an optional scan code 0 to 7Fh"},
+        {"keystroke ab\n", "line 1: keystroke needs a character and an optional scan code 0 to 7Fh"},
+        {"keystroke a 0x80\n", "line 1: keystroke needs a character and an optional scan code 0 to 7Fh"},
+        {"clock fast\n", "line 1: clock needs manual (and the microseconds it stands at, 0 or more) or real"},
+        {"clock manual -1\n", "line 1: clock needs manual (and the microseconds it stands at, 0 or more) or real"},
+        {"clock real 5\n", "line 1: clock needs manual (and the microseconds it stands at, 0 or more) or real"},
+        {"time 24:00:00.00\n", "line 1: time needs the time of day as HH:MM:SS.CC"},
+        {"time 12:60:00.00\n", "line 1: time needs the time of day as HH:MM:SS.CC"},
+        {"time 12:00:00\n", "line 1: time needs the time of day as HH:MM:SS.CC"},
+        {"time 1:2:3.4\n", "line 1: time needs the time of day as HH:MM:SS.CC"},
+        {"time 12:00:00.5x\n", "line 1: time needs the time of day as HH:MM:SS.CC"},
+        {"time 123:00:00.00\n", "line 1: time needs the time of day as HH:MM:SS.CC"},
         {"wait -1\n", "line 1: wait needs a count of 0 to 1000000"},
         {"wait 1000001\n", "line 1: wait needs a count of 0 to 1000000"},
         {"waitms 3600001\n", "line 1: waitms needs a count of 0 to 3600000"},
@@ -441,6 +537,27 @@ TEST_F(DisplayUpdate, EveryFormatBelowThirtyTwoBitsConvertsAndComparesWholeSteps
         EXPECT_EQ(Text(Update()), "5,0 " + std::to_string(width - 5) + "x3");
         window[(width + 2 * step - 1) * bytes] ^= 0x08;  // the last pixel of a step
         EXPECT_EQ(Text(Update()), std::to_string(2 * step - 1) + ",1 1x1");
+    }
+}
+
+// A name ending in .png, in any case, gets a PNG file: its signature, and
+// the header chunk with the page's size, 8 bits of RGB.
+TEST_F(HeadlessTest, ScreenshotStepWritesPngForAPngName) {
+    VbeSetMode(0x13);
+    for (const char* name : {"headless_shot.png", "headless_shot.PNG"}) {
+        SCOPED_TRACE(name);
+        const std::string path = ::testing::TempDir() + name;
+        std::remove(path.c_str());
+        Load("screenshot " + path + "\n");
+        Pass();
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream content;
+        content << file.rdbuf();
+        const std::string bytes = content.str();
+        ASSERT_GE(bytes.size(), 33u);
+        EXPECT_EQ(bytes.substr(0, 16), std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16));
+        EXPECT_EQ(bytes.substr(16, 10), std::string("\0\0\x01\x40\0\0\0\xC8\x08\x02", 10));  // 320 x 200, 8 bits, RGB
+        EXPECT_EQ(bytes.find("tIME"), std::string::npos);
     }
 }
 

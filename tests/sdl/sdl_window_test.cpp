@@ -660,7 +660,7 @@ TEST_F(SdlWindow, KeysGiveSetOneCodesAndBiosKeystrokes) {
         {"Left", "4B", "00 4B"},      {"Right", "4D", "00 4D"},    {"Home", "47", "00 47"},
         {"End", "4F", "00 4F"},       {"Prior", "49", "00 49"},    {"Next", "51", "00 51"},
         {"Insert", "52", "00 52"},    {"Delete", "53", "00 53"},   {"F1", "3B", "00 3B"},
-        {"F10", "44", "00 44"},       {"F11", "57", "00 57"},      {"F12", "58", "00 58"},
+        {"F10", "44", "00 44"},       {"F11", "57", "00 57"},  // F12 is the host's (record_window_test.cpp)
         {"Escape", "01", "1B 01"},    {"Return", "1C", "0D 1C"},   {"BackSpace", "0E", "08 0E"},
         {"Tab", "0F", "09 0F"},       {"space", "39", "20 39"},    {"1", "02", "31 02"},
         {"slash", "35", "2F 35"},     {"KP_Enter", "1C", "0D 1C"}, {"KP_Home", "47", "00 47"},
