@@ -13,33 +13,14 @@
 #include <iterator>
 #include <sstream>
 
-#include "platform/platform.h"
-#include "sdl/x_session.h"
+#include "sdl/demo_window.h"
 #include "support/picture.h"
 
 using namespace xsession;
 
 namespace {
 
-#ifdef VESADEMO_PATH
-const char* const DEMO = VESADEMO_PATH;
-#else
-const char* const DEMO = nullptr;
-#endif
 const char* const HEADLESS = TOOLKIT_BINARY_DIR "/demo/vesademo_headless";
-
-constexpr int kWidth = 640, kHeight = 480;
-constexpr uint32_t kActiveTitle = 0x0000FF, kInactiveTitle = 0x3C3C3C, kFace = 0x808080, kInk = 0x000000;
-constexpr uint32_t kOutline = 0xFFFFFF;
-
-std::string ArtifactPath(const std::string& name) {
-    std::string dir = std::string(TOOLKIT_BINARY_DIR) + "/tests/sdl-artifacts";
-    std::filesystem::create_directories(dir);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string test = info->name();
-    for (char& c : test) c = c == '/' ? '-' : c;
-    return dir + "/" + test + "-" + name;
-}
 
 std::string ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -53,106 +34,32 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-class RecordedRun : public ::testing::Test {
+// The demo in its window, recording what a person does; the recording then
+// replayed by the headless program in replayDir, a directory of its own.
+class RecordedRun : public DemoWindow {
 protected:
-    XServer server;
-    WindowManager windowManager;  // stopped before the server, as members end in reverse
-    Program demo;
-    std::string windowId;
-    std::filesystem::path dir, replayDir;
-    int left = 0, top = 0, scale = 1;  // where the picture sits in the window
-    int windowX = 0, windowY = 0;      // the window on the X screen
-    Image shot;
+    std::filesystem::path replayDir;
 
     void SetUp() override {
-        if (DEMO == nullptr) GTEST_SKIP() << "the SDL window host is not built (no SDL2 development files)";
-        char pattern[] = "/tmp/record_run_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        DemoWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         replayDir = dir / "replay";
         std::filesystem::create_directories(replayDir);
-    }
-    void TearDown() override {
-        if (!dir.empty()) std::filesystem::remove_all(dir);
-    }
-
-    void StartServer(bool withWindowManager) {
-        ASSERT_TRUE(server.Start(1024, 768, ArtifactPath("xvfb.log"))) << "Xvfb did not start";
-        if (withWindowManager) {
-            ASSERT_TRUE(windowManager.Start(server.Display(), ArtifactPath("openbox.log"))) << "openbox did not start";
-        }
-    }
-
-    std::vector<std::string> XEnvironment() const { return EnvironmentWith({"DISPLAY=" + server.Display()}); }
-
-    ToolResult Xdo(std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        ToolResult result = RunTool(args, XEnvironment());
-        EXPECT_TRUE(result.finished && result.status == 0) << "xdotool " << args[1] << " failed";
-        return result;
     }
 
     // The program started in dir, recording to rec.txt, the menu answered on its standard input.
     void StartRecording(const std::string& choice) {
-        std::ofstream(dir / "menu.txt") << choice;
-        const std::string command = "cd '" + dir.string() + "' && exec '" + DEMO + "' --record rec.txt < menu.txt";
-        const std::vector<std::string> env =
-            EnvironmentWith({"DISPLAY=" + server.Display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
-                             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
-        ASSERT_TRUE(demo.Start({"sh", "-c", command}, env, ArtifactPath("demo.err")));
-        ASSERT_TRUE(demo.WaitFor("5) 1280x1024", Millis(10000))) << "no menu:\n" << demo.All();
-        auto deadline = Clock::now() + Millis(10000);
-        while (Clock::now() < deadline && windowId.empty()) {
-            ToolResult found = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^vesademo"}, XEnvironment());
-            if (found.finished && found.status == 0 && !found.out.empty())
-                windowId = found.out.substr(0, found.out.find('\n'));
-            else
-                std::this_thread::sleep_for(Millis(50));
-        }
-        ASSERT_FALSE(windowId.empty()) << "no window appeared";
-        Xdo({"windowfocus", windowId});
-        const Geometry g = WindowGeometry(XEnvironment(), windowId);
-        windowX = g.x;
-        windowY = g.y;
-        scale = std::max(1, std::min(g.width / kWidth, g.height / kHeight));
-        left = (g.width - kWidth * scale) / 2;
-        top = (g.height - kHeight * scale) / 2;
+        ASSERT_NO_FATAL_FAILURE(StartDemo(choice, demo, " --record rec.txt"));
         ASSERT_TRUE(
             WaitForPicture("the four forms", [&] { return ShowsText(73, 73, "Option", kInk, kInactiveTitle); }));
     }
 
-    // The screen pixel (x, y) of the program as the window shows it in the last shot.
-    uint32_t At(int x, int y) const { return shot.At(windowX + left + x * scale, windowY + top + y * scale); }
     // The whole screen as the last shot shows it.
     RgbPicture Shown() const {
         RgbPicture picture{kWidth, kHeight, std::vector<uint32_t>(size_t(kWidth) * kHeight)};
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) picture.pixels[size_t(y) * kWidth + x] = At(x, y);
         return picture;
-    }
-
-    void MoveTo(int x, int y) {
-        Xdo({"mousemove", "--window", windowId, std::to_string(left + x * scale + scale / 2),
-             std::to_string(top + y * scale + scale / 2)});
-    }
-    void Click(int x, int y) {
-        MoveTo(x, y);
-        Xdo({"click", "1"});
-    }
-    void Key(const std::string& name) { Xdo({"key", name}); }
-
-    // Takes shots until the condition holds on one; on failure leaves the last shot beside the build.
-    bool WaitForPicture(const std::string& what, const std::function<bool()>& condition) {
-        auto deadline = Clock::now() + Millis(8000);
-        while (Clock::now() < deadline) {
-            ToolResult r = RunTool({"xwd", "-root", "-silent"}, XEnvironment());
-            if (r.finished && r.status == 0 && ParseXwd(r.out, shot) && condition()) return true;
-            std::this_thread::sleep_for(Millis(100));
-        }
-        const std::string path = ArtifactPath(what + ".ppm");
-        if (shot.width > 0) WritePpm(path, shot, windowX + left, windowY + top, kWidth * scale, kHeight * scale);
-        ADD_FAILURE() << "the window never showed " << what << " (the window as seen: " << path << ")";
-        return false;
     }
 
     // The first shot on which the condition holds and that the next one, a
@@ -166,19 +73,6 @@ protected:
         }
         ADD_FAILURE() << "the window never stood still on " << what;
         return false;
-    }
-
-    // Text of the 8 x 16 BIOS font at (x, y): ink where a glyph has a pixel, paper elsewhere.
-    bool ShowsText(int x, int y, const std::string& text, uint32_t ink, uint32_t paper) const {
-        for (size_t i = 0; i < text.size(); ++i) {
-            const uint8_t* glyph = BiosFontTable(0x06) + 16 * static_cast<uint8_t>(text[i]);
-            for (int row = 0; row < 16; ++row)
-                for (int column = 0; column < 8; ++column) {
-                    const bool set = (glyph[row] & (0x80 >> column)) != 0;
-                    if (At(x + 8 * static_cast<int>(i) + column, y + row) != (set ? ink : paper)) return false;
-                }
-        }
-        return true;
     }
 
     // F12: the picture goes to vesademo-<n>.png beside the program, which says so.
@@ -228,7 +122,7 @@ protected:
 // manager; the replay writes the same Screen.JPG and the same picture of
 // the last screen, which is the screen the window showed.
 TEST_F(RecordedRun, ItsReplayWritesTheSameFilesAndEndsOnTheScreenTheWindowShowed) {
-    ASSERT_NO_FATAL_FAILURE(StartServer(true));
+    ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, true));
     ASSERT_NO_FATAL_FAILURE(StartRecording("2\n"));
 
     Click(60, 88);  // check box 1 of the check form, which comes to the front
@@ -289,7 +183,7 @@ TEST_F(RecordedRun, ItsReplayWritesTheSameFilesAndEndsOnTheScreenTheWindowShowed
     const std::string recording = Recording();
     const std::vector<std::string> lines = Lines(recording);
     ASSERT_GE(lines.size(), 5u);
-    EXPECT_EQ(lines[0], "# command line: " + std::string(DEMO) + " --record rec.txt");
+    EXPECT_EQ(lines[0], "# command line: " + std::string(kDemoPath) + " --record rec.txt");
     EXPECT_EQ(lines[1], "# menu choice: 2");
     EXPECT_EQ(lines[2], "# replay: VESADEMO_SCRIPT=rec.txt vesademo_headless --resolution 2");
     EXPECT_EQ(lines[3], "clock manual 0");
@@ -320,7 +214,7 @@ TEST_P(CutRecording, ReplaysToTheLastScreen) {
 #ifndef SDL_TEST_XLIB
     if (GetParam()) GTEST_SKIP() << "no Xlib to ask the window to close";
 #endif
-    ASSERT_NO_FATAL_FAILURE(StartServer(false));
+    ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, false));
     ASSERT_NO_FATAL_FAILURE(StartRecording("2\n"));
     Click(60, 88);
     EXPECT_TRUE(WaitForPicture("the check form active", [&] { return At(52, 60) == kActiveTitle; }));
