@@ -11,7 +11,8 @@
 // The program owns one property record per object, zero until creation, and
 // reads and writes them directly by offset (core's Record... helpers).
 //
-// Builds on: core (objects, dispatch, input), gfx (the painting walk), svga
+// Builds on: program (the standard settings, the screen sizes, the graphics
+// start-up), core (objects, dispatch, input), gfx (the painting walk), svga
 // (mode set and text mode), pointer, xms and memo (the line stores), export
 // (the screenshot), platform (the console). State: the seventeen records and
 // the loop's snapshot below.
@@ -49,14 +50,16 @@ extern uint8_t OptionBoxRecord[DEMO_BOXES_PER_FORM][DEMO_CHECKBOX_RECORD_BYTES];
 
 // ---- Start-up ----------------------------------------------------------------------------
 
-// Empty toolkit tables, the title bar height and the five default colours.
+// Empty toolkit tables, the title bar height and the five default colours
+// (ProgramSetUpToolkit).
 void DemoSetUpToolkit();
 // One typed line as a menu choice: a whole number (optional sign, decimal
 // digits) with any spaces or tabs around it, and a CR of a CRLF line ignored.
 // False for anything else, including an empty line.
 bool DemoParseChoice(std::string_view line, int& choice);
-// ScreenWidth and ScreenHeight from the menu's choice table; false (and the
-// globals untouched) for a choice outside 1 to 5.
+// ScreenWidth and ScreenHeight of the menu's choice, the screen sizes every
+// program offers (ProgramSetResolution); false (and the globals untouched)
+// for a choice outside 1 to 5.
 bool DemoSetResolution(int choice);
 // Sets up the toolkit, shows the resolution menu and reads one line. Returns
 // only on a valid choice; otherwise the program ends at once, silently, with
@@ -89,9 +92,9 @@ extern ObjectHandle EventTarget;
 inline constexpr int16_t DEMO_SCREENSHOT_SCAN = 63;
 inline constexpr const char* DEMO_SCREENSHOT_NAME = "Screen.JPG";
 
-// The mode of the menu's size at 32 bits (the program ends there when there
-// is none), extended memory, the pointer, and the outline loops the form
-// section drags and resizes with.
+// The mode of the menu's size at the command line's depth (the program ends
+// there when there is none), extended memory, the pointer, and the outline
+// loops the form section drags and resizes with (ProgramGraphicsStartUp).
 void DemoGraphicsStartUp();
 // The list box's store (25 lines of 7 characters: line 0 blank, then "1Line"
 // to "22Line") and the text box's (200 empty lines of 100), their handles

@@ -10,15 +10,13 @@
 #include "core/hierarchy.h"
 #include "core/input.h"
 #include "core/objects.h"
-#include "core/window.h"
 #include "demo/demo.h"
 #include "demo/options.h"
 #include "export/export.h"
-#include "gfx/outline.h"
 #include "gfx/paint.h"
 #include "memo/memo.h"
 #include "pointer/pointer.h"
-#include "svga/svga.h"
+#include "program/program.h"
 #include "xms/xms.h"
 
 int16_t InputX = 0, LastX = 0;
@@ -50,19 +48,7 @@ void DemoSaveScreenshot() {
 
 // ---- Start-up ----------------------------------------------------------------------------
 
-void DemoGraphicsStartUp() {
-    ColourDepth = DemoCommandLine.depth;
-    SetGraphicsMode(ScreenWidth, ScreenHeight, ColourDepth);
-    DemoFitColoursToMode();
-    // Without a driver the extended-memory calls run on the program's own
-    // small store, which holds both line stores with room to spare.
-    XmsDetect();
-    ShowCursor();
-    // Dragging and resizing follow the mouse in the outline loops, which
-    // draw and so live above the dispatcher that starts them.
-    FormMoveTracker = TrackFormMove;
-    FormResizeTracker = TrackFormResize;
-}
+void DemoGraphicsStartUp() { ProgramGraphicsStartUp(DemoCommandLine.depth); }
 
 void DemoCreateLineStores() {
     const XmsHandle list = LineStoreCreate(LIST_STORE_LINES, LIST_STORE_WIDTH);

@@ -1,68 +1,11 @@
 // The command line: --depth, --resolution, --help.
 #include "demo/options.h"
 
-#include <climits>
 #include <string_view>
 
-#include "core/globals.h"
-#include "platform/platform.h"
+#include "program/program.h"
 
 DemoOptions DemoCommandLine;
-
-namespace {
-
-constexpr int16_t kDepths[] = {8, 15, 16, 24, 32};
-constexpr int kResolutionChoices = 5;
-
-// A whole decimal number of at most four digits (every valid value has fewer).
-bool ParseSmallNumber(std::string_view text, int& value) {
-    if (text.empty() || text.size() > 4) return false;
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
-}
-
-bool ParseDepth(std::string_view text, int16_t& depth) {
-    int value = 0;
-    if (!ParseSmallNumber(text, value)) return false;
-    for (int16_t allowed : kDepths) {
-        if (value == allowed) {
-            depth = allowed;
-            return true;
-        }
-    }
-    return false;
-}
-
-// An argument as the error line quotes it: control bytes as \xNN, so the
-// message stays one line whatever was typed.
-std::string Quoted(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string quoted = "'";
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            quoted += "\\x";
-            quoted += kHex[byte >> 4];
-            quoted += kHex[byte & 0xF];
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "'";
-}
-
-bool ParseResolution(std::string_view text, int& choice) {
-    int value = 0;
-    if (!ParseSmallNumber(text, value) || value < 1 || value > kResolutionChoices) return false;
-    choice = value;
-    return true;
-}
-
-}  // namespace
 
 std::string DemoUsage(const std::string& program) {
     return "Usage: " + program + " [--depth N] [--resolution N] [--record FILE]\n"
@@ -91,7 +34,7 @@ bool DemoParseOptions(int count, const char* const* arguments, DemoOptions& opti
             hasValue = true;
         }
         if (name != "--depth" && name != "--resolution" && name != "--record") {
-            error = (argument.starts_with("-") ? "unknown option " : "unexpected argument ") + Quoted(argument) +
+            error = (argument.starts_with("-") ? "unknown option " : "unexpected argument ") + ProgramQuoted(argument) +
                     " (see --help)";
             return false;
         }
@@ -112,8 +55,8 @@ bool DemoParseOptions(int count, const char* const* arguments, DemoOptions& opti
             options.record = value;
             continue;
         }
-        if (depth ? !ParseDepth(value, options.depth) : !ParseResolution(value, options.resolution)) {
-            error = std::string(name) + " must be " + wanted + ", not " + Quoted(value);
+        if (depth ? !ProgramParseDepth(value, options.depth) : !ProgramParseResolution(value, options.resolution)) {
+            error = std::string(name) + " must be " + wanted + ", not " + ProgramQuoted(value);
             return false;
         }
     }
@@ -155,49 +98,4 @@ std::string DemoReplayComment(const DemoOptions& options, int choice) {
 
 // ---- Colours for the mode ---------------------------------------------------------------------
 
-namespace {
-
-constexpr uint16_t DAC_READ_INDEX_PORT = 0x3C7;
-constexpr uint16_t DAC_DATA_PORT = 0x3C9;
-constexpr int DAC_ENTRIES = 256;
-
-// The table entry nearest the colour (each component compared at the DAC's
-// 6 bits); the lowest index among equals.
-int16_t NearestPaletteIndex(uint32_t rgb) {
-    const int wanted[3] = {static_cast<int>(rgb >> 16 & 0xFF) >> 2, static_cast<int>(rgb >> 8 & 0xFF) >> 2,
-                           static_cast<int>(rgb & 0xFF) >> 2};
-    PortOut(DAC_READ_INDEX_PORT, 0);
-    int best = 0;
-    int bestDistance = INT32_MAX;
-    for (int index = 0; index < DAC_ENTRIES; ++index) {
-        int distance = 0;
-        for (int component : wanted) {
-            const int difference = (PortIn(DAC_DATA_PORT) & 0x3F) - component;
-            distance += difference * difference;
-        }
-        if (distance < bestDistance) {
-            best = index;
-            bestDistance = distance;
-        }
-    }
-    return static_cast<int16_t>(best);
-}
-
-}  // namespace
-
-ColourValue DemoColourForMode(uint32_t rgb) {
-    const int16_t red = static_cast<int16_t>(rgb >> 16 & 0xFF), green = static_cast<int16_t>(rgb >> 8 & 0xFF),
-                  blue = static_cast<int16_t>(rgb & 0xFF);
-    switch (GetBitsPerPixel()) {
-        case 8: return NearestPaletteIndex(rgb);
-        case 15:
-        case 16: return RgbToColour(red, green, blue);
-        default: return static_cast<ColourValue>(rgb & 0xFFFFFF);
-    }
-}
-
-void DemoFitColoursToMode() {
-    for (ColourValue* colour : {&ColourFace, &ColourHighlight, &ColourShadow, &ColourActiveTitle, &ColourFieldFace}) {
-        *colour = DemoColourForMode(static_cast<uint32_t>(*colour));
-    }
-}
+ColourValue DemoColourForMode(uint32_t rgb) { return ProgramColourForMode(rgb); }

@@ -9,9 +9,9 @@
 // runs as it always has: the menu, then 32 bits per pixel. "--depth=N" is
 // the same as "--depth N"; the last of a repeated option counts.
 //
-// Builds on: kernel (the mode's pixel format and conversions), core (the
-// colour globals), platform (the colour table's ports). State: none; the
-// parsed options are the caller's.
+// Builds on: program (the depth and resolution numbers, the quoting of an
+// argument, the colours for the mode), kernel (the colour value). State:
+// none; the parsed options are the caller's.
 #pragma once
 
 #include <cstdint>
@@ -46,16 +46,8 @@ std::string DemoMenuChoiceComment(int choice);
 std::string DemoReplayComment(const DemoOptions& options, int choice);
 
 // ---- The demonstration in every pixel format -----------------------------------------------
-// The program's colours are set as 8-bit red, green and blue (00RRGGBBh).
-// Once a mode is set they become that mode's colour values: unchanged at 24
-// and 32 bits, scaled to the component widths at 15 and 16 bits, and at 8
-// bits the index of the nearest entry of the adapter's colour table (the
-// default palette, which the program leaves as it is), so that the forms
-// look as they do in the other modes.
+// The program's colours are the standard ones (program/program.h), which
+// the graphics start-up fits to the mode it set (ProgramFitColoursToMode).
 
-// The colour value of the mode for an 8-bit-per-component colour.
+// The colour value of the mode for an 8-bit-per-component colour (ProgramColourForMode).
 ColourValue DemoColourForMode(uint32_t rgb);
-// ColourFace, ColourHighlight, ColourShadow, ColourActiveTitle and
-// ColourFieldFace through DemoColourForMode; run after the mode set and
-// before the objects are built, which take their colours from them.
-void DemoFitColoursToMode();

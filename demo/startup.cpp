@@ -3,26 +3,13 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <iterator>
 #include <string>
 
-#include "core/forms.h"
-#include "core/globals.h"
 #include "demo/options.h"
 #include "platform/platform.h"
+#include "program/program.h"
 
 namespace {
-
-struct Resolution {
-    int16_t width;
-    int16_t height;
-};
-
-// Choice n selects entry n - 1.
-constexpr Resolution kResolutions[] = {
-    {320, 240}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024},
-};
-constexpr int kResolutionCount = static_cast<int>(std::size(kResolutions));
 
 constexpr const char* kMenuLines[] = {
     "Select Screen resolution", "1) 320x240", "2) 640x480", "3) 800x600", "4) 1024x768", "5) 1280x1024",
@@ -32,15 +19,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-void DemoSetUpToolkit() {
-    CreateObjectTables();
-    TitleHeight = DEFAULT_TITLE_HEIGHT;
-    ColourActiveTitle = 0x0000FF;
-    ColourFace = 0x808080;
-    ColourHighlight = 0xFFFFFF;
-    ColourShadow = 0x3C3C3C;
-    ColourFieldFace = 0x808080;
-}
+void DemoSetUpToolkit() { ProgramSetUpToolkit(); }
 
 bool DemoParseChoice(std::string_view line, int& choice) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -63,19 +42,9 @@ bool DemoParseChoice(std::string_view line, int& choice) {
     return true;
 }
 
-bool DemoSetResolution(int choice) {
-    if (choice < 1 || choice > kResolutionCount) return false;
-    ScreenWidth = kResolutions[choice - 1].width;
-    ScreenHeight = kResolutions[choice - 1].height;
-    return true;
-}
+bool DemoSetResolution(int choice) { return ProgramSetResolution(choice); }
 
-int DemoResolutionChoice() {
-    for (int i = 0; i < kResolutionCount; ++i) {
-        if (kResolutions[i].width == ScreenWidth && kResolutions[i].height == ScreenHeight) return i + 1;
-    }
-    return 0;
-}
+int DemoResolutionChoice() { return ProgramResolutionChoice(); }
 
 void DemoStartUp() {
     DemoSetUpToolkit();

@@ -60,3 +60,6 @@
 // ---- The painter, its walk, the move and resize outline ---------------------------------
 #include "gfx/outline.h"
 #include "gfx/paint.h"
+
+// ---- What every program starts with: its numbers, screen sizes, colours, the mode -------
+#include "program/program.h"

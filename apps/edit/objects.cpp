@@ -1,7 +1,6 @@
 // The editor's objects: the desktop, the editing form, the list of files
 // and the question, laid out for the screen's size; the colours and the mode.
 #include <algorithm>
-#include <climits>
 
 #include "apps/edit/edit.h"
 
@@ -25,39 +24,8 @@ uint8_t EditAskCancel[EDIT_RECORD_BYTES];
 
 namespace {
 
-struct Resolution {
-    int16_t width, height;
-};
-constexpr Resolution kResolutions[] = {{320, 240}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}};
-
 constexpr int16_t kFixedForm = FS_NOCLOSE | FS_NOMINIMIZE | FS_NOMAXIMIZE | FS_NOMOVE | FS_NORESIZE;
 constexpr int16_t kButtonHeight = 24;
-
-// The colour of the mode for 00RRGGBBh: as it is at 24 and 32 bits, scaled
-// at 15 and 16, and at 8 bits the nearest entry of the adapter's colour
-// table as the mode set left it.
-ColourValue ColourForMode(uint32_t rgb) {
-    const int16_t red = static_cast<int16_t>(rgb >> 16 & 0xFF), green = static_cast<int16_t>(rgb >> 8 & 0xFF),
-                  blue = static_cast<int16_t>(rgb & 0xFF);
-    const int bits = GetBitsPerPixel();
-    if (bits == 15 || bits == 16) return RgbToColour(red, green, blue);
-    if (bits != 8) return static_cast<ColourValue>(rgb & 0xFFFFFF);
-    const int wanted[3] = {red >> 2, green >> 2, blue >> 2};
-    PortOut(PORT_DAC_READ_INDEX, 0);
-    int best = 0, bestDistance = INT_MAX;
-    for (int index = 0; index < 256; ++index) {
-        int distance = 0;
-        for (int component : wanted) {
-            const int difference = (PortIn(PORT_DAC_DATA) & 0x3F) - component;
-            distance += difference * difference;
-        }
-        if (distance < bestDistance) {
-            best = index;
-            bestDistance = distance;
-        }
-    }
-    return static_cast<ColourValue>(best);
-}
 
 // A form in front, centred on the screen, hidden until it is asked for.
 void CreateSmallForm(uint8_t* record, int16_t width, int16_t height, const std::string& caption) {
@@ -76,25 +44,9 @@ void CreateButton(uint8_t* record, const uint8_t* parent, int left, int top, int
 }  // namespace
 
 void EditStartUp() {
-    CreateObjectTables();
-    TitleHeight = DEFAULT_TITLE_HEIGHT;
-    ColourActiveTitle = 0x0000FF;
-    ColourFace = 0x808080;
-    ColourHighlight = 0xFFFFFF;
-    ColourShadow = 0x3C3C3C;
-    ColourFieldFace = 0x808080;
-    const Resolution& size = kResolutions[std::clamp(EditCommandLine.resolution, 1, 5) - 1];
-    ScreenWidth = size.width;
-    ScreenHeight = size.height;
-    ColourDepth = EditCommandLine.depth;
-    SetGraphicsMode(ScreenWidth, ScreenHeight, ColourDepth);
-    for (ColourValue* colour : {&ColourFace, &ColourHighlight, &ColourShadow, &ColourActiveTitle, &ColourFieldFace}) {
-        *colour = ColourForMode(static_cast<uint32_t>(*colour));
-    }
-    XmsDetect();
-    ShowCursor();
-    FormMoveTracker = TrackFormMove;
-    FormResizeTracker = TrackFormResize;
+    ProgramSetUpToolkit();
+    ProgramSetResolution(std::clamp(EditCommandLine.resolution, 1, PROGRAM_RESOLUTION_CHOICES));
+    ProgramGraphicsStartUp(EditCommandLine.depth);
 }
 
 void EditBuildObjects() {

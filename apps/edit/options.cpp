@@ -5,41 +5,6 @@
 
 EditOptions EditCommandLine;
 
-namespace {
-
-constexpr int16_t kDepths[] = {8, 15, 16, 24, 32};
-constexpr int kResolutionChoices = 5;
-
-bool ParseSmallNumber(std::string_view text, int& value) {
-    if (text.empty() || text.size() > 4) return false;
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
-}
-
-// An argument as the error line quotes it: control bytes as \xNN, so the
-// message stays one line whatever was typed.
-std::string Quoted(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string quoted = "'";
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            quoted += "\\x";
-            quoted += kHex[byte >> 4];
-            quoted += kHex[byte & 0xF];
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "'";
-}
-
-}  // namespace
-
 std::string EditUsage(const std::string& program) {
     return "Usage: " + program + " [--depth N] [--resolution N] [FILE]\n"
            "A plain-text editor on the windowing toolkit. FILE is open at start; a FILE\n"
@@ -63,7 +28,7 @@ bool EditParseOptions(int count, const char* const* arguments, EditOptions& opti
         }
         if (!argument.starts_with("-") || argument == "-") {
             if (fileGiven || argument.empty()) {
-                error = "unexpected argument " + Quoted(argument) + " (one FILE at most; see --help)";
+                error = "unexpected argument " + ProgramQuoted(argument) + " (one FILE at most; see --help)";
                 return false;
             }
             options.file = std::string(argument);
@@ -78,7 +43,7 @@ bool EditParseOptions(int count, const char* const* arguments, EditOptions& opti
             hasValue = true;
         }
         if (name != "--depth" && name != "--resolution") {
-            error = "unknown option " + Quoted(argument) + " (see --help)";
+            error = "unknown option " + ProgramQuoted(argument) + " (see --help)";
             return false;
         }
         const bool depth = name == "--depth";
@@ -90,20 +55,8 @@ bool EditParseOptions(int count, const char* const* arguments, EditOptions& opti
             }
             value = arguments[++i];
         }
-        int number = 0;
-        bool good = ParseSmallNumber(value, number);
-        if (good && depth) {
-            good = false;
-            for (int16_t allowed : kDepths) {
-                if (number == allowed) good = true;
-            }
-            if (good) options.depth = static_cast<int16_t>(number);
-        } else if (good) {
-            good = number >= 1 && number <= kResolutionChoices;
-            if (good) options.resolution = number;
-        }
-        if (!good) {
-            error = std::string(name) + " must be " + wanted + ", not " + Quoted(value);
+        if (depth ? !ProgramParseDepth(value, options.depth) : !ProgramParseResolution(value, options.resolution)) {
+            error = std::string(name) + " must be " + wanted + ", not " + ProgramQuoted(value);
             return false;
         }
     }

@@ -61,10 +61,15 @@ const Layer LAYERS[] = {
      "PollInput moves the pointer (RefreshCursor) once a pass, so that it follows the mouse between paints"},
     {"gfx",      {"core", "kernel", "memo", "xms", "slots", "pointer", "mouse", "guest"},
      "primitives, the painter of the object tree, the move and resize outline"},
-    {"demo",     {"core", "gfx", "svga", "kernel", "pointer", "mouse", "memo", "xms", "export", "platform", "guest"},
-     "the demonstration program: start-up, objects, main loop"},
-    {"vesatk",   {"core", "gfx", "svga", "kernel", "pointer", "mouse", "memo", "xms", "slots", "export", "platform",
+    {"program",  {"core", "gfx", "svga", "kernel", "pointer", "xms", "platform"},
+     "what every program starts with, the same in each: the depth and screen-size numbers of its command line, "
+     "an argument quoted for an error line, the standard settings, and the graphics start-up (the mode, its "
+     "colours, extended memory, the pointer, the outline loops)"},
+    {"demo",     {"program", "core", "gfx", "svga", "kernel", "pointer", "mouse", "memo", "xms", "export", "platform",
                   "guest"},
+     "the demonstration program: start-up, objects, main loop"},
+    {"vesatk",   {"program", "core", "gfx", "svga", "kernel", "pointer", "mouse", "memo", "xms", "slots", "export",
+                  "platform", "guest"},
      "the package: vesatk/toolkit.h brings in the public headers of every module below the demonstration"},
     {"apps",     {"vesatk"},
      "programs on the toolkit, as programs outside the tree would be: the package's header and targets only"},
