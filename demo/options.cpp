@@ -65,32 +65,14 @@ bool DemoParseOptions(int count, const char* const* arguments, DemoOptions& opti
 
 // ---- The recording's comments -----------------------------------------------------------------
 
-namespace {
-
-// An argument as a shell takes it back: as it is when it holds only
-// characters no shell treats specially, otherwise in single quotes; control
-// bytes stay out of the line (the recording writes them as \xNN).
-std::string ShellWord(std::string_view text) {
-    constexpr std::string_view kPlain =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-+=.,/:@%";
-    if (!text.empty() && text.find_first_not_of(kPlain) == std::string_view::npos) return std::string(text);
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-}  // namespace
-
 std::string DemoCommandLineComment(int count, const char* const* arguments) {
-    std::string line = "command line:";
-    for (int i = 0; i < count; ++i) line += " " + ShellWord(arguments[i]);
-    return line;
+    return ProgramCommandLineComment(count, arguments);
 }
 
 std::string DemoMenuChoiceComment(int choice) { return "menu choice: " + std::to_string(choice); }
 
 std::string DemoReplayComment(const DemoOptions& options, int choice) {
-    std::string line = "replay: VESADEMO_SCRIPT=" + ShellWord(options.record) + " vesademo_headless --resolution " +
+    std::string line = "replay: VESADEMO_SCRIPT=" + ProgramShellWord(options.record) + " vesademo_headless --resolution " +
                        std::to_string(choice);
     if (options.depth != 32) line += " --depth " + std::to_string(options.depth);
     return line;

@@ -68,6 +68,22 @@ std::string ProgramQuoted(std::string_view text) {
     return quoted + "'";
 }
 
+// Control bytes stay in the word; the recording writes them as \xNN.
+std::string ProgramShellWord(std::string_view text) {
+    constexpr std::string_view kPlain =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-+=.,/:@%";
+    if (!text.empty() && text.find_first_not_of(kPlain) == std::string_view::npos) return std::string(text);
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string ProgramCommandLineComment(int count, const char* const* arguments) {
+    std::string line = "command line:";
+    for (int i = 0; i < count; ++i) line += " " + ProgramShellWord(arguments[i]);
+    return line;
+}
+
 // ---- The screen ---------------------------------------------------------------------------
 
 namespace {

@@ -34,6 +34,12 @@ bool ProgramParseResolution(std::string_view text, int& choice);
 // An argument as an error line quotes it: in single quotes, control bytes as
 // \xNN, so that the message stays one line whatever was typed.
 std::string ProgramQuoted(std::string_view text);
+// An argument as a shell takes it back: as it is when it holds only
+// characters no shell treats specially, otherwise in single quotes.
+std::string ProgramShellWord(std::string_view text);
+// The first comment of a recording: "command line:" and the arguments as a
+// shell takes them back.
+std::string ProgramCommandLineComment(int count, const char* const* arguments);
 
 // ---- The screen ----------------------------------------------------------------------------
 

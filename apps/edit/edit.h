@@ -32,12 +32,15 @@ struct EditOptions {
     int resolution = 2;    // 1) 320x240 2) 640x480 3) 800x600 4) 1024x768 5) 1280x1024
     bool help = false;
     std::string file;      // the file open at start; empty for none
+    std::string record;    // --record: the file the input is recorded to; empty: none
 };
 inline constexpr int EDIT_EXIT_BAD_OPTION = 2;
 extern EditOptions EditCommandLine;
 std::string EditUsage(const std::string& program);
 // False for a bad option or value, or a second file, with one line in error.
 bool EditParseOptions(int count, const char* const* arguments, EditOptions& options, std::string& error);
+// The recording's last comment: the command that replays it.
+std::string EditReplayComment(const EditOptions& options);
 
 // ---- Objects -------------------------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 // The editor's entry, kept apart from main so that both builds (windowed,
 // headless) run the very same steps.
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "apps/edit/edit.h"
@@ -17,6 +19,20 @@ int EditRun(int argc, const char* const* argv) {
         return 0;
     }
     PlatformStart();
+    if (!EditCommandLine.record.empty()) {
+        const int reason = PlatformRecordInput(EditCommandLine.record.c_str());
+        if (reason == ENOTSUP) {
+            std::cerr << program << ": --record works in the window program (vesaedit) only" << std::endl;
+            return EDIT_EXIT_BAD_OPTION;
+        }
+        if (reason != 0) {
+            std::cerr << program << ": cannot record to " << EditCommandLine.record << ": " << std::strerror(reason)
+                      << std::endl;
+            return EDIT_EXIT_BAD_OPTION;
+        }
+        PlatformRecordComment(ProgramCommandLineComment(argc, argv).c_str());
+        PlatformRecordComment(EditReplayComment(EditCommandLine).c_str());
+    }
     EditStartUp();
     EditBuildObjects();
     if (!EditCommandLine.file.empty()) EditOpenFile(EditCommandLine.file);

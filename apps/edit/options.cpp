@@ -6,13 +6,15 @@
 EditOptions EditCommandLine;
 
 std::string EditUsage(const std::string& program) {
-    return "Usage: " + program + " [--depth N] [--resolution N] [FILE]\n"
+    return "Usage: " + program + " [--depth N] [--resolution N] [--record FILE] [FILE]\n"
            "A plain-text editor on the windowing toolkit. FILE is open at start; a FILE\n"
            "that does not exist yet is made by the first save.\n"
            "\n"
            "  --depth N        bits per pixel of the graphics mode: 8, 15, 16, 24 or 32 (default 32)\n"
            "  --resolution N   the screen: 1) 320x240  2) 640x480  3) 800x600  4) 1024x768  5) 1280x1024\n"
            "                   (default 2)\n"
+           "  --record FILE    writes what you do in the window to FILE, a script that\n"
+           "                   " + program + "_headless replays (VESADEMO_SCRIPT=FILE)\n"
            "  -h, --help       this text\n"
            "\n"
            "F2 saves, F3 opens, Escape ends.\n";
@@ -42,12 +44,12 @@ bool EditParseOptions(int count, const char* const* arguments, EditOptions& opti
             value = argument.substr(equals + 1);
             hasValue = true;
         }
-        if (name != "--depth" && name != "--resolution") {
+        if (name != "--depth" && name != "--resolution" && name != "--record") {
             error = "unknown option " + ProgramQuoted(argument) + " (see --help)";
             return false;
         }
-        const bool depth = name == "--depth";
-        const char* wanted = depth ? "8, 15, 16, 24 or 32" : "1 to 5";
+        const bool depth = name == "--depth", record = name == "--record";
+        const char* wanted = depth ? "8, 15, 16, 24 or 32" : record ? "a file name" : "1 to 5";
         if (!hasValue) {
             if (i + 1 >= count) {
                 error = std::string(name) + " needs a value: " + wanted;
@@ -55,10 +57,26 @@ bool EditParseOptions(int count, const char* const* arguments, EditOptions& opti
             }
             value = arguments[++i];
         }
+        if (record) {
+            if (value.empty()) {
+                error = std::string(name) + " needs a value: " + wanted;
+                return false;
+            }
+            options.record = std::string(value);
+            continue;
+        }
         if (depth ? !ProgramParseDepth(value, options.depth) : !ProgramParseResolution(value, options.resolution)) {
             error = std::string(name) + " must be " + wanted + ", not " + ProgramQuoted(value);
             return false;
         }
     }
     return true;
+}
+
+std::string EditReplayComment(const EditOptions& options) {
+    std::string line = "replay: VESADEMO_SCRIPT=" + ProgramShellWord(options.record) +
+                       " vesaedit_headless --resolution " + std::to_string(options.resolution);
+    if (options.depth != 32) line += " --depth " + std::to_string(options.depth);
+    if (!options.file.empty()) line += " " + ProgramShellWord(options.file);
+    return line;
 }

@@ -34,7 +34,8 @@ TEST_F(EditProgramTest, TheReadmeExampleRunsAsWritten) {
 TEST_F(EditProgramTest, TheCommandLine) {
     const ChildResult help = Run("quit\n", {"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out.rfind("Usage: vesaedit_headless [--depth N] [--resolution N] [FILE]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: vesaedit_headless [--depth N] [--resolution N] [--record FILE] [FILE]\n", 0), 0u)
+        << help.out;
     struct Bad {
         std::vector<std::string> arguments;
         std::string error;
@@ -44,6 +45,10 @@ TEST_F(EditProgramTest, TheCommandLine) {
         {{"--depth", "7"}, "vesaedit_headless: --depth must be 8, 15, 16, 24 or 32, not '7'\n"},
         {{"--resolution"}, "vesaedit_headless: --resolution needs a value: 1 to 5\n"},
         {{"--wide"}, "vesaedit_headless: unknown option '--wide' (see --help)\n"},
+        {{"--record"}, "vesaedit_headless: --record needs a value: a file name\n"},
+        {{"--record="}, "vesaedit_headless: --record needs a value: a file name\n"},
+        // Only the window program records what a person does.
+        {{"--record", "run.txt"}, "vesaedit_headless: --record works in the window program (vesaedit) only\n"},
     };
     for (const Bad& b : bad) {
         const ChildResult run = Run("quit\n", b.arguments);
@@ -54,6 +59,19 @@ TEST_F(EditProgramTest, TheCommandLine) {
     const ChildResult run = Run("move 100 100\nkey 0x2D x\nwait 3\nquit\n", {"--resolution=1", "--depth", "8", "new.txt"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_FALSE(std::filesystem::exists("new.txt"));
+}
+
+// The recording's replay line names the headless program with the options
+// and the file the window program was started with.
+TEST(EditReplayComment, NamesTheHeadlessProgramWithTheSameOptions) {
+    EditOptions options;
+    options.record = "my run.txt";
+    options.resolution = 3;
+    EXPECT_EQ(EditReplayComment(options), "replay: VESADEMO_SCRIPT='my run.txt' vesaedit_headless --resolution 3");
+    options.depth = 16;
+    options.file = "notes.txt";
+    EXPECT_EQ(EditReplayComment(options),
+              "replay: VESADEMO_SCRIPT='my run.txt' vesaedit_headless --resolution 3 --depth 16 notes.txt");
 }
 
 }  // namespace
