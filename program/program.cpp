@@ -52,6 +52,41 @@ bool ProgramParseResolution(std::string_view text, int& choice) {
     return true;
 }
 
+ProgramOption ProgramTakeOption(int count, const char* const* arguments, int& i, int16_t& depth, int& resolution,
+                                std::string& record, std::string& error) {
+    const std::string_view argument = arguments[i];
+    std::string_view name = argument, value;
+    bool hasValue = false;
+    if (const size_t equals = argument.find('='); argument.starts_with("--") && equals != std::string_view::npos) {
+        name = argument.substr(0, equals);
+        value = argument.substr(equals + 1);
+        hasValue = true;
+    }
+    if (name != "--depth" && name != "--resolution" && name != "--record") return ProgramOption::NOT_OURS;
+    const bool isDepth = name == "--depth", isRecord = name == "--record";
+    const char* wanted = isDepth ? "8, 15, 16, 24 or 32" : isRecord ? "a file name" : "1 to 5";
+    if (!hasValue) {
+        if (i + 1 >= count) {
+            error = std::string(name) + " needs a value: " + wanted;
+            return ProgramOption::REFUSED;
+        }
+        value = arguments[++i];
+    }
+    if (isRecord) {
+        if (value.empty()) {
+            error = std::string(name) + " needs a value: " + wanted;
+            return ProgramOption::REFUSED;
+        }
+        record = std::string(value);
+        return ProgramOption::TAKEN;
+    }
+    if (isDepth ? !ProgramParseDepth(value, depth) : !ProgramParseResolution(value, resolution)) {
+        error = std::string(name) + " must be " + wanted + ", not " + ProgramQuoted(value);
+        return ProgramOption::REFUSED;
+    }
+    return ProgramOption::TAKEN;
+}
+
 std::string ProgramQuoted(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string quoted = "'";

@@ -31,6 +31,16 @@ inline constexpr int PROGRAM_RESOLUTION_CHOICES = 5;
 // choice as it was, for anything else.
 bool ProgramParseResolution(std::string_view text, int& choice);
 
+// The options every program on the toolkit takes, as "--name value" or
+// "--name=value": --depth N, --resolution N and --record FILE.
+enum class ProgramOption {
+    TAKEN,     // one of them, its value stored; i is on its last argument
+    NOT_OURS,  // another argument, for the program itself; nothing changed
+    REFUSED,   // one of them with a missing or bad value: error says so in one line
+};
+ProgramOption ProgramTakeOption(int count, const char* const* arguments, int& i, int16_t& depth, int& resolution,
+                                std::string& record, std::string& error);
+
 // An argument as an error line quotes it: in single quotes, control bytes as
 // \xNN, so that the message stays one line whatever was typed.
 std::string ProgramQuoted(std::string_view text);

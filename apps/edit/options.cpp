@@ -37,38 +37,13 @@ bool EditParseOptions(int count, const char* const* arguments, EditOptions& opti
             fileGiven = true;
             continue;
         }
-        std::string_view name = argument, value;
-        bool hasValue = false;
-        if (const size_t equals = argument.find('='); argument.starts_with("--") && equals != std::string_view::npos) {
-            name = argument.substr(0, equals);
-            value = argument.substr(equals + 1);
-            hasValue = true;
+        switch (ProgramTakeOption(count, arguments, i, options.depth, options.resolution, options.record, error)) {
+            case ProgramOption::TAKEN: continue;
+            case ProgramOption::REFUSED: return false;
+            case ProgramOption::NOT_OURS: break;
         }
-        if (name != "--depth" && name != "--resolution" && name != "--record") {
-            error = "unknown option " + ProgramQuoted(argument) + " (see --help)";
-            return false;
-        }
-        const bool depth = name == "--depth", record = name == "--record";
-        const char* wanted = depth ? "8, 15, 16, 24 or 32" : record ? "a file name" : "1 to 5";
-        if (!hasValue) {
-            if (i + 1 >= count) {
-                error = std::string(name) + " needs a value: " + wanted;
-                return false;
-            }
-            value = arguments[++i];
-        }
-        if (record) {
-            if (value.empty()) {
-                error = std::string(name) + " needs a value: " + wanted;
-                return false;
-            }
-            options.record = std::string(value);
-            continue;
-        }
-        if (depth ? !ProgramParseDepth(value, options.depth) : !ProgramParseResolution(value, options.resolution)) {
-            error = std::string(name) + " must be " + wanted + ", not " + ProgramQuoted(value);
-            return false;
-        }
+        error = "unknown option " + ProgramQuoted(argument) + " (see --help)";
+        return false;
     }
     return true;
 }
