@@ -116,16 +116,16 @@ bool PaintLineSpan(const SpanPaint& paint, FrameCursor& cursor, int32_t y, int32
     return true;
 }
 
-// `count` pixels from p on, `step` bytes apart, for a 45-degree line. Four
-// a step, so that the loop runs as many times in most windows of the line,
-// and the last up to three each stored at its own address or, past the
-// count, into a spare pixel: a loop whose count changes from window to
-// window (12 or 13 rows) is mispredicted at its end in every window. A
-// column, whose stores all fall at one offset of their scan lines, waits on
-// the caches instead; with these steps it drew 20 to 37% slower, so it keeps
-// the plain loop.
+// `count` pixels from p on, `step` bytes apart, for a line along an axis or
+// at 45 degrees. Four a step, so that the loop runs as many times in most
+// windows of the line, and the last up to three each stored at its own
+// address or, past the count, into a spare pixel: a loop whose count
+// changes from window to window (12 or 13 rows) is mispredicted at its end
+// in every window. A column on a 5,120-byte scan line, whose stores fall
+// into a few cache sets, waits on the caches whichever loop stores it; on
+// any other length these steps drew it 7% faster than a pixel a step.
 template <int Bits>
-inline void StoreDiagonalSteps(uint8_t* p, int32_t step, uint32_t count, uint32_t value) {
+inline void StoreEvenSteps(uint8_t* p, int32_t step, uint32_t count, uint32_t value) {
     uint32_t i = 0;
     for (; i + 4 <= count; i += 4) {
         uint8_t* q = p + static_cast<ptrdiff_t>(i) * step;
@@ -144,12 +144,11 @@ inline void StoreDiagonalSteps(uint8_t* p, int32_t step, uint32_t count, uint32_
 // The solid line of PaintLineSteps stored plainly at the same step every
 // time (along an axis, at 45 degrees), from address on for pixels pixels:
 // each window takes the pixels that fit in it at once, and the first pixel
-// past it moves the window itself, unless it straddles the window's end;
-// `diagonal` says the step is a 45-degree one. Out of line, so that the
-// uneven walk keeps its registers.
+// past it moves the window itself, unless it straddles the window's end.
+// Out of line, so that the uneven walk keeps its registers.
 template <int Bits>
 [[gnu::noinline]] void PaintEvenLineSteps(FrameCursor& cursor, uint32_t address, int32_t pixels, int32_t step,
-                                          bool diagonal, uint32_t value) {
+                                          uint32_t value) {
     constexpr uint32_t lastOffset = FRAME_WINDOW_BYTES - PixelBits<Bits>::bytes;
     // The most one step moves the address up or down in 32-bit fixed point,
     // rounded down, so a quotient by multiplication is never too large.
@@ -180,11 +179,7 @@ template <int Bits>
         if (step < 0) fit = (offset * downReciprocal) >> 32;
         const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint32_t>(pixels), fit + 1));
         uint8_t* p = window + offset;
-        if (diagonal) {
-            StoreDiagonalSteps<Bits>(p, step, count, value);
-        } else {
-            for (uint32_t k = count; k > 0; --k, p += step) FrameStorePixel<Bits>(p, value);
-        }
+        StoreEvenSteps<Bits>(p, step, count, value);
         pixels -= static_cast<int32_t>(count);
         if (pixels == 0) return;
         offset += count * static_cast<uint32_t>(step);
@@ -409,7 +404,7 @@ void PaintLineSteps(const SpanPaint& paint, FrameCursor& cursor, int32_t x1, int
     // (and at 45 degrees leaves the clip on either axis after as many).
     if (minor == 0 || minor == major) {
         if (minor == major) pixels = std::min(pixels, minorRoom + 1);
-        PaintEvenLineSteps<Bits>(cursor, address, pixels, minor == 0 ? straight : diagonal, minor != 0, value);
+        PaintEvenLineSteps<Bits>(cursor, address, pixels, minor == 0 ? straight : diagonal, value);
         return;
     }
     // Rows go in runs, columns pixel by pixel.

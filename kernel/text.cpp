@@ -137,16 +137,25 @@ TEXT_WIDE_MOVES void CopyGlyphColumns(uint8_t* p, uint32_t pitch, uint32_t rows,
             for (; k + 1 < glyphCount; k += 2, p += 2 * rowBytes) {
                 const uint8_t* left = firstRows + static_cast<uint32_t>(characters[k]) * height;
                 const uint8_t* right = firstRows + static_cast<uint32_t>(characters[k + 1]) * height;
-                uint8_t* q = p;
-#pragma GCC unroll 4
-                for (uint32_t r = 0; r < rows; ++r, q += pitch) {
+                auto pairRow = [&](uint8_t* q, uint32_t r) {
                     const GlyphRowWord a = *reinterpret_cast<const GlyphRowWord*>(table[left[r]]);
                     const GlyphRowWord b = *reinterpret_cast<const GlyphRowWord*>(table[right[r]]);
                     *reinterpret_cast<GlyphPairWord*>(q) = __builtin_shufflevector(
                         a, b, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
                         25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48,
                         49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63);
+                };
+                // Four rows a step, written out: a loop pragma does not
+                // survive optimisation across modules.
+                uint8_t* q = p;
+                uint32_t r = 0;
+                for (; r + 4 <= rows; r += 4, q += 4 * pitch) {
+                    pairRow(q, r);
+                    pairRow(q + pitch, r + 1);
+                    pairRow(q + 2 * pitch, r + 2);
+                    pairRow(q + 3 * pitch, r + 3);
                 }
+                for (; r < rows; ++r, q += pitch) pairRow(q, r);
             }
         }
     }

@@ -46,7 +46,7 @@ struct Outline {
 class WindowRunTest : public DemoRunTest {
 protected:
     std::vector<uint32_t> before;  // the screen before the drag, without the pointer
-    std::string dir = std::string(TOOLKIT_BINARY_DIR) + "/tests/window-run-";
+    std::string dir = TOOLKIT_BINARY_DIR "/tests/window-run-";
 
     void SetUp() override {
         DemoRunTest::SetUp();
