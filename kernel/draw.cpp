@@ -273,32 +273,48 @@ void PaintLineRuns(FrameCursor& cursor, uint32_t address, int32_t pixels, int32_
     }
 }
 
-// The same line y-major, pixel by pixel, since a run down a column would
-// be a store a pixel anyway. Where the window holds the pixel wholly (so
-// the pixel by pixel rule would not move it either), the steps that keep
-// every pixel in that window are worked out from the longest step up and
-// down and taken storing straight into it; any other pixel goes by the
-// rule.
+// The same line pixel by pixel: y-major, since a run down a column would
+// be a store a pixel anyway, and x-major when its runs are too short to
+// be worth storing as runs. Where the window holds the pixel wholly (so the pixel by
+// pixel rule would not move it either), the steps that keep every pixel in
+// that window are worked out and taken storing straight into it; any other
+// pixel goes by the rule. Of k steps at most k minor / major + 1 are
+// diagonal (the decision value stays in [2 minor - 2 major, 2 minor)), so
+// k steps move the address at most k (majorBytes + minorBytes minor /
+// major) + minorBytes either way, majorBytes and minorBytes being what the
+// straight step and the diagonal step's minor part move it that way.
 template <int Bits>
 void PaintLinePixels(FrameCursor& cursor, uint32_t address, int32_t pixels, int32_t minorRoom, int32_t d,
                      int32_t major, int32_t minor, int32_t straight, int32_t diagonal, uint32_t value) {
     constexpr uint32_t lastOffset = FRAME_WINDOW_BYTES - PixelBits<Bits>::bytes;
-    // The most one step moves the address up and down, and their
-    // reciprocals in 32-bit fixed point, rounded down (so a quotient by
-    // multiplication is never too large).
-    const uint32_t up = static_cast<uint32_t>(std::max({0, straight, diagonal}));
-    const uint32_t down = static_cast<uint32_t>(std::max({0, -straight, -diagonal}));
-    const uint64_t upReciprocal = up != 0 ? 0xFFFFFFFFull / up : 0;
-    const uint64_t downReciprocal = down != 0 ? 0xFFFFFFFFull / down : 0;
+    // The steps that fit in room bytes one way are (room - minorBytes) x
+    // factor / 2^32, the factor 2^32 major / (majorBytes major + minorBytes
+    // minor) rounded down (so the steps are never too many), and capped so
+    // that the product stays in 64 bits; that cap for a way the steps never
+    // move the address, which then bounds nothing.
+    constexpr uint64_t mostFactor = uint64_t{1} << 47;
+    struct Way {
+        uint32_t slack;  // minorBytes
+        uint64_t factor;
+        uint64_t Steps(uint32_t room) const { return ((room - std::min(room, slack)) * factor) >> 32; }
+    };
+    auto way = [&](int32_t majorBytes, int32_t minorBytes) {
+        const uint64_t perMajor = static_cast<uint64_t>(majorBytes) * static_cast<uint32_t>(major) +
+                                  static_cast<uint64_t>(minorBytes) * static_cast<uint32_t>(minor);
+        if (perMajor == 0) return Way{0, mostFactor};
+        return Way{static_cast<uint32_t>(minorBytes),
+                   std::min(mostFactor, (static_cast<uint64_t>(major) << 32) / perMajor)};
+    };
+    const int32_t minorPart = diagonal - straight;
+    const Way up = way(std::max(straight, 0), std::max(minorPart, 0));
+    const Way down = way(std::max(-straight, 0), std::max(-minorPart, 0));
     // The offset from the window's start, modulo 2^32: below 0 it is huge.
     uint32_t base = cursor.bank << 16;
     uint8_t* window = cursor.window;
     uint32_t offset = address - base;
     for (;;) {
         if (window != nullptr && offset <= lastOffset) {
-            uint64_t fit = UINT32_MAX;
-            if (up != 0) fit = std::min(fit, ((lastOffset - offset) * upReciprocal) >> 32);
-            if (down != 0) fit = std::min(fit, (offset * downReciprocal) >> 32);
+            const uint64_t fit = std::min(up.Steps(lastOffset - offset), down.Steps(offset));
             // No more steps than the diagonal ones left inside the clip, either.
             const uint32_t safe = static_cast<uint32_t>(
                 std::min<uint64_t>(static_cast<uint32_t>(std::min(pixels - 1, minorRoom)), fit));
@@ -407,8 +423,10 @@ void PaintLineSteps(const SpanPaint& paint, FrameCursor& cursor, int32_t x1, int
         PaintEvenLineSteps<Bits>(cursor, address, pixels, minor == 0 ? straight : diagonal, value);
         return;
     }
-    // Rows go in runs, columns pixel by pixel.
-    if (xMajor)
+    // Rows go in runs, columns and rows of runs shorter than four pixels
+    // pixel by pixel: a run's own reckoning costs more than a few stores
+    // (a line of slope 1/2 drew 16% faster so).
+    if (xMajor && major >= 4 * minor)
         PaintLineRuns<Bits>(cursor, address, pixels, minorRoom, d, major, minor, straight, diagonal, value);
     else
         PaintLinePixels<Bits>(cursor, address, pixels, minorRoom, d, major, minor, straight, diagonal, value);

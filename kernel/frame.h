@@ -65,7 +65,7 @@ inline WriteRule FrameRuleFor(int bits, WriteRow row) {
 }
 
 // Linear byte address of (x, y): origins added, the row a 16 x 16-bit product.
-inline uint32_t FrameAddress(const FrameLayout& layout, int16_t x, int16_t y) {
+[[gnu::always_inline]] inline uint32_t FrameAddress(const FrameLayout& layout, int16_t x, int16_t y) {
     const uint16_t row = static_cast<uint16_t>(y + GraphicsState.OriginY);
     const uint16_t column = static_cast<uint16_t>(x + GraphicsState.OriginX);
     uint32_t address = static_cast<uint32_t>(row) * ReadLe16(GraphicsState.ModeInfo, MI_BYTES_PER_SCAN_LINE);
