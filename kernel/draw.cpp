@@ -273,48 +273,87 @@ void PaintLineRuns(FrameCursor& cursor, uint32_t address, int32_t pixels, int32_
     }
 }
 
-// The same line pixel by pixel: y-major, since a run down a column would
-// be a store a pixel anyway, and x-major when its runs are too short to
-// be worth storing as runs. Where the window holds the pixel wholly (so the pixel by
-// pixel rule would not move it either), the steps that keep every pixel in
-// that window are worked out and taken storing straight into it; any other
-// pixel goes by the rule. Of k steps at most k minor / major + 1 are
+// How many steps of a line from a window offset keep every pixel inside
+// the window, rounded down (never too many).
+// A y-major step moves the address at most its longest step, and bounding
+// by that costs a window the least. An x-major line's diagonal steps, which
+// change its row, are few: of k steps at most k minor / major + 1 are
 // diagonal (the decision value stays in [2 minor - 2 major, 2 minor)), so
 // k steps move the address at most k (majorBytes + minorBytes minor /
-// major) + minorBytes either way, majorBytes and minorBytes being what the
-// straight step and the diagonal step's minor part move it that way.
-template <int Bits>
-void PaintLinePixels(FrameCursor& cursor, uint32_t address, int32_t pixels, int32_t minorRoom, int32_t d,
-                     int32_t major, int32_t minor, int32_t straight, int32_t diagonal, uint32_t value) {
-    constexpr uint32_t lastOffset = FRAME_WINDOW_BYTES - PixelBits<Bits>::bytes;
-    // The steps that fit in room bytes one way are (room - minorBytes) x
-    // factor / 2^32, the factor 2^32 major / (majorBytes major + minorBytes
-    // minor) rounded down (so the steps are never too many), and capped so
-    // that the product stays in 64 bits; that cap for a way the steps never
-    // move the address, which then bounds nothing.
+// major) + minorBytes either way, majorBytes and minorBytes being what a
+// straight step and a diagonal step's minor part move it that way; the
+// longest step would bound it to one row's worth of pixels.
+// One way's bound: the steps that fit in room bytes that way are
+// (room - slack) x factor / 2^32.
+struct LineStepBound {
+    uint32_t slack;
+    uint64_t factor;  // 0 for a y-major way no step goes
+    [[gnu::always_inline]] uint64_t Steps(uint32_t room) const { return ((room - std::min(room, slack)) * factor) >> 32; }
+};
+struct LineWindowFit {
+    LineStepBound up, down;
+};
+
+// A y-major way: 2^32 / the longest step.
+inline LineStepBound LongestStepBound(int32_t step) {
+    return {0, step != 0 ? 0xFFFFFFFFull / static_cast<uint32_t>(step) : 0};
+}
+
+// An x-major way: the factor 2^32 major / (majorBytes major + minorBytes
+// minor), capped so that the product stays in 64 bits; the cap for a way no
+// step goes, which then bounds nothing.
+inline LineStepBound DiagonalCountBound(int32_t major, int32_t minor, int32_t majorBytes, int32_t minorBytes) {
     constexpr uint64_t mostFactor = uint64_t{1} << 47;
-    struct Way {
-        uint32_t slack;  // minorBytes
-        uint64_t factor;
-        uint64_t Steps(uint32_t room) const { return ((room - std::min(room, slack)) * factor) >> 32; }
-    };
-    auto way = [&](int32_t majorBytes, int32_t minorBytes) {
-        const uint64_t perMajor = static_cast<uint64_t>(majorBytes) * static_cast<uint32_t>(major) +
-                                  static_cast<uint64_t>(minorBytes) * static_cast<uint32_t>(minor);
-        if (perMajor == 0) return Way{0, mostFactor};
-        return Way{static_cast<uint32_t>(minorBytes),
-                   std::min(mostFactor, (static_cast<uint64_t>(major) << 32) / perMajor)};
-    };
-    const int32_t minorPart = diagonal - straight;
-    const Way up = way(std::max(straight, 0), std::max(minorPart, 0));
-    const Way down = way(std::max(-straight, 0), std::max(-minorPart, 0));
+    const uint64_t perMajor = static_cast<uint64_t>(majorBytes) * static_cast<uint32_t>(major) +
+                              static_cast<uint64_t>(minorBytes) * static_cast<uint32_t>(minor);
+    if (perMajor == 0) return {0, mostFactor};
+    return {static_cast<uint32_t>(minorBytes), std::min(mostFactor, (static_cast<uint64_t>(major) << 32) / perMajor)};
+}
+
+template <bool XMajor>
+[[gnu::always_inline]] inline LineWindowFit LineFitFor(int32_t major, int32_t minor, int32_t straight, int32_t diagonal) {
+    if constexpr (XMajor) {
+        const int32_t minorPart = diagonal - straight;
+        return {DiagonalCountBound(major, minor, std::max(straight, 0), std::max(minorPart, 0)),
+                DiagonalCountBound(major, minor, std::max(-straight, 0), std::max(-minorPart, 0))};
+    } else {
+        return {LongestStepBound(std::max({0, straight, diagonal})),
+                LongestStepBound(std::max({0, -straight, -diagonal}))};
+    }
+}
+
+template <bool XMajor>
+[[gnu::always_inline]] inline uint64_t LineStepsInWindow(const LineWindowFit& fit, uint32_t offset, uint32_t lastOffset) {
+    if constexpr (XMajor) {
+        return std::min(fit.up.Steps(lastOffset - offset), fit.down.Steps(offset));
+    } else {
+        uint64_t steps = UINT32_MAX;
+        if (fit.up.factor != 0) steps = std::min(steps, fit.up.Steps(lastOffset - offset));
+        if (fit.down.factor != 0) steps = std::min(steps, fit.down.Steps(offset));
+        return steps;
+    }
+}
+
+// The same line pixel by pixel: y-major, since a run down a column would
+// be a store a pixel anyway, and x-major when its runs are too short to be
+// worth storing as runs. Where the window holds the pixel wholly (so the
+// pixel by pixel rule would not move it either), the steps that keep every
+// pixel in that window are worked out and taken storing straight into it;
+// any other pixel goes by the rule. Out of line, as the even steps are: in
+// DrawLine's registers a y-major line drew 6 to 10% slower.
+template <int Bits, bool XMajor>
+[[gnu::noinline]] void PaintLinePixels(FrameCursor& cursor, uint32_t address, int32_t pixels, int32_t minorRoom,
+                                       int32_t d, int32_t major, int32_t minor, int32_t straight, int32_t diagonal,
+                                       uint32_t value) {
+    constexpr uint32_t lastOffset = FRAME_WINDOW_BYTES - PixelBits<Bits>::bytes;
+    const LineWindowFit fits = LineFitFor<XMajor>(major, minor, straight, diagonal);
     // The offset from the window's start, modulo 2^32: below 0 it is huge.
     uint32_t base = cursor.bank << 16;
     uint8_t* window = cursor.window;
     uint32_t offset = address - base;
     for (;;) {
         if (window != nullptr && offset <= lastOffset) {
-            const uint64_t fit = std::min(up.Steps(lastOffset - offset), down.Steps(offset));
+            const uint64_t fit = LineStepsInWindow<XMajor>(fits, offset, lastOffset);
             // No more steps than the diagonal ones left inside the clip, either.
             const uint32_t safe = static_cast<uint32_t>(
                 std::min<uint64_t>(static_cast<uint32_t>(std::min(pixels - 1, minorRoom)), fit));
@@ -428,8 +467,10 @@ void PaintLineSteps(const SpanPaint& paint, FrameCursor& cursor, int32_t x1, int
     // (a line of slope 1/2 drew 16% faster so).
     if (xMajor && major >= 4 * minor)
         PaintLineRuns<Bits>(cursor, address, pixels, minorRoom, d, major, minor, straight, diagonal, value);
+    else if (xMajor)
+        PaintLinePixels<Bits, true>(cursor, address, pixels, minorRoom, d, major, minor, straight, diagonal, value);
     else
-        PaintLinePixels<Bits>(cursor, address, pixels, minorRoom, d, major, minor, straight, diagonal, value);
+        PaintLinePixels<Bits, false>(cursor, address, pixels, minorRoom, d, major, minor, straight, diagonal, value);
 }
 
 // The circle decision process: f(x, y) for every state from (0, r) up to and
