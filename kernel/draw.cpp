@@ -121,9 +121,11 @@ bool PaintLineSpan(const SpanPaint& paint, FrameCursor& cursor, int32_t y, int32
 // windows of the line, and the last up to three each stored at its own
 // address or, past the count, into a spare pixel: a loop whose count
 // changes from window to window (12 or 13 rows) is mispredicted at its end
-// in every window. A column on a 5,120-byte scan line, whose stores fall
-// into a few cache sets, waits on the caches whichever loop stores it; on
-// any other length these steps drew it 7% faster than a pixel a step.
+// in every window. A column whose scan line is a whole number of
+// kilobytes, so that its stores fall into a few cache sets, waits on the
+// caches instead, and four stores in flight at a time only crowd them: it
+// keeps a store a step (10% faster at 5,120 bytes; at 5,184, four a step
+// are 7% faster).
 template <int Bits>
 inline void StoreEvenSteps(uint8_t* p, int32_t step, uint32_t count, uint32_t value) {
     uint32_t i = 0;
@@ -154,6 +156,7 @@ template <int Bits>
     // rounded down, so a quotient by multiplication is never too large.
     const uint64_t upReciprocal = step > 0 ? 0xFFFFFFFFull / static_cast<uint32_t>(step) : 0;
     const uint64_t downReciprocal = step < 0 ? 0xFFFFFFFFull / static_cast<uint32_t>(-step) : 0;
+    const bool columnInFewSets = step % 1024 == 0;
     // The offset from the window's start, modulo 2^32: below 0 it is huge.
     uint32_t base = cursor.bank << 16;
     uint8_t* window = cursor.window;
@@ -179,7 +182,11 @@ template <int Bits>
         if (step < 0) fit = (offset * downReciprocal) >> 32;
         const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint32_t>(pixels), fit + 1));
         uint8_t* p = window + offset;
-        StoreEvenSteps<Bits>(p, step, count, value);
+        if (columnInFewSets) {
+            for (uint32_t k = count; k > 0; --k, p += step) FrameStorePixel<Bits>(p, value);
+        } else {
+            StoreEvenSteps<Bits>(p, step, count, value);
+        }
         pixels -= static_cast<int32_t>(count);
         if (pixels == 0) return;
         offset += count * static_cast<uint32_t>(step);

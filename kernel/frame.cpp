@@ -151,7 +151,22 @@ void SetPixelFormat(PixelFormatCode code) {
     GraphicsState.PixelFormat = static_cast<PixelFormatCode>(code & 0xFF);
 }
 
-void SelectBank(uint16_t bank) { FrameSelectBank(bank); }
+void SelectBank(uint16_t bank) {
+    // A shift past 15 leaves no position bits; masking keeps the shift defined.
+    const uint16_t position = static_cast<uint16_t>(static_cast<uint32_t>(bank) << (GraphicsState.WindowShift & 31));
+    if (position == GraphicsState.WindowPosition) return;
+    GraphicsState.WindowPosition = position;
+    // Both windows show the same position, so whichever of them the adapter
+    // uses for reading and which for writing, A000h reaches the same bytes.
+    VbeSetWindow(0, position);
+    VbeSetWindow(1, position);
+}
+
+void FrameCursor::Move(uint32_t wantedBank) {
+    SelectBank(static_cast<uint16_t>(wantedBank));
+    window = VideoWindow();
+    bank = wantedBank;
+}
 
 void PutPixel(int16_t x, int16_t y, ColourValue colour) {
     const FrameLayout layout = FrameCurrentLayout();

@@ -215,20 +215,6 @@ inline uint32_t FrameCombine(WriteRule rule, uint32_t oldPixel, uint32_t newPixe
 
 // ---- The window ------------------------------------------------------------------------------
 
-// SelectBank's rule, in line for the walkers, which move the window once
-// every 64 KB they cross: a call more per move was a tenth of a column's
-// time on long scan lines.
-inline void FrameSelectBank(uint16_t bank) {
-    // A shift past 15 leaves no position bits; masking keeps the shift defined.
-    const uint16_t position = static_cast<uint16_t>(static_cast<uint32_t>(bank) << (GraphicsState.WindowShift & 31));
-    if (position == GraphicsState.WindowPosition) return;
-    GraphicsState.WindowPosition = position;
-    // Both windows show the same position, so whichever of them the adapter
-    // uses for reading and which for writing, A000h reaches the same bytes.
-    VbeSetWindow(0, position);
-    VbeSetWindow(1, position);
-}
-
 // The window as one operation sees it: moved through SelectBank, its address
 // fetched again after every move. Lives only for one operation, because a
 // mode set or reset elsewhere may move the adapter's window in between.
@@ -238,13 +224,12 @@ struct FrameCursor {
 
     uint8_t* At(uint32_t wantedBank) {
         wantedBank &= 0xFFFF;
-        if (wantedBank != bank) {
-            FrameSelectBank(static_cast<uint16_t>(wantedBank));
-            window = VideoWindow();
-            bank = wantedBank;
-        }
+        if (wantedBank != bank) [[unlikely]] Move(wantedBank);
         return window;
     }
+    // Out of line, with the bank switch in it, so that each access's test
+    // stays in line and a move is one call.
+    void Move(uint32_t wantedBank);
 };
 
 // The bytes from address on, moving the window there, when all `bytes` of
