@@ -281,21 +281,15 @@ void PaintLineRuns(FrameCursor& cursor, uint32_t address, int32_t pixels, int32_
 }
 
 // How many steps of a line from a window offset keep every pixel inside
-// the window, rounded down (never too many).
-// A y-major step moves the address at most its longest step, and bounding
-// by that costs a window the least. An x-major line's diagonal steps, which
-// change its row, are few: of k steps at most k minor / major + 1 are
-// diagonal (the decision value stays in [2 minor - 2 major, 2 minor)), so
-// k steps move the address at most k (majorBytes + minorBytes minor /
-// major) + minorBytes either way, majorBytes and minorBytes being what a
-// straight step and a diagonal step's minor part move it that way; the
-// longest step would bound it to one row's worth of pixels.
-// One way's bound: the steps that fit in room bytes that way are
+// the window, rounded down (never too many), one bound for each way the
+// address moves: the steps that fit in room bytes that way are
 // (room - slack) x factor / 2^32.
 struct LineStepBound {
     uint32_t slack;
     uint64_t factor;  // 0 for a y-major way no step goes
-    [[gnu::always_inline]] uint64_t Steps(uint32_t room) const { return ((room - std::min(room, slack)) * factor) >> 32; }
+    [[gnu::always_inline]] uint64_t Steps(uint32_t room) const {
+        return ((room - std::min(room, slack)) * factor) >> 32;
+    }
 };
 struct LineWindowFit {
     LineStepBound up, down;
@@ -317,8 +311,18 @@ inline LineStepBound DiagonalCountBound(int32_t major, int32_t minor, int32_t ma
     return {static_cast<uint32_t>(minorBytes), std::min(mostFactor, (static_cast<uint64_t>(major) << 32) / perMajor)};
 }
 
+// The bounds of a line of these steps. A y-major step moves the address
+// at most its longest step, and bounding by that costs a window the least.
+// An x-major line's diagonal steps, which change its row, are few: of k
+// steps at most k minor / major + 1 are diagonal (the decision value stays
+// in [2 minor - 2 major, 2 minor)), so k steps move the address at most
+// k (majorBytes + minorBytes minor / major) + minorBytes either way,
+// majorBytes and minorBytes being what a straight step and a diagonal
+// step's minor part move it that way; the longest step would bound it to
+// one row's worth of pixels.
 template <bool XMajor>
-[[gnu::always_inline]] inline LineWindowFit LineFitFor(int32_t major, int32_t minor, int32_t straight, int32_t diagonal) {
+[[gnu::always_inline]] inline LineWindowFit LineFitFor(int32_t major, int32_t minor, int32_t straight,
+                                                       int32_t diagonal) {
     if constexpr (XMajor) {
         const int32_t minorPart = diagonal - straight;
         return {DiagonalCountBound(major, minor, std::max(straight, 0), std::max(minorPart, 0)),
@@ -330,7 +334,8 @@ template <bool XMajor>
 }
 
 template <bool XMajor>
-[[gnu::always_inline]] inline uint64_t LineStepsInWindow(const LineWindowFit& fit, uint32_t offset, uint32_t lastOffset) {
+[[gnu::always_inline]] inline uint64_t LineStepsInWindow(const LineWindowFit& fit, uint32_t offset,
+                                                         uint32_t lastOffset) {
     if constexpr (XMajor) {
         return std::min(fit.up.Steps(lastOffset - offset), fit.down.Steps(offset));
     } else {

@@ -384,9 +384,9 @@ __attribute__((target("avx2"))) void FillShortRowsWide(FrameCursor& cursor, uint
 const bool wideRowStores = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
-[[gnu::always_inline]] inline void FillShortRowsHere(FrameCursor& cursor, uint32_t address, uint32_t rowBytes, uint32_t pitch,
-                              int32_t rows, uint32_t pixelBytes, uint32_t word, bool uniform,
-                              const FillPattern* pattern) {
+[[gnu::always_inline]] inline void FillShortRowsHere(FrameCursor& cursor, uint32_t address, uint32_t rowBytes,
+                                                     uint32_t pitch, int32_t rows, uint32_t pixelBytes, uint32_t word,
+                                                     bool uniform, const FillPattern* pattern) {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (wideRowStores) {
         FillShortRowsWide(cursor, address, rowBytes, pitch, rows, pixelBytes, word, uniform, pattern);
