@@ -52,6 +52,33 @@ std::set<std::string> PublicHeaders() {
     return headers;
 }
 
+// Where examples/hello/main.cpp puts its label: at (20, 20) in a form at
+// (200, 150), 196 x 20, in the colours it creates its objects with.
+struct HelloLabel {
+    static constexpr int16_t kFormLeft = 200, kFormTop = 150, kLeft = 20, kTop = 20, kWidth = 196, kHeight = 20;
+    static constexpr ScreenRegion kRegion = {kFormLeft + 2 + kLeft, kFormTop + 20 + kTop, kWidth + 1, kHeight + 1};
+
+    // The label with this caption as the toolkit paints it, here, on a machine of the test's own.
+    static RgbPicture Showing(const std::string& caption) {
+        TestReset();
+        CreateObjectTables();
+        ColourFace = 0x808080;
+        ColourHighlight = 0xFFFFFF;
+        ColourShadow = 0x3C3C3C;
+        ColourActiveTitle = 0x0000FF;
+        ColourFieldFace = 0x808080;
+        ScreenWidth = 640;
+        ScreenHeight = 480;
+        SetGraphicsMode(ScreenWidth, ScreenHeight, ColourDepth);
+        static uint8_t desktop[FORM_RECORD_MIN_BYTES], form[FORM_RECORD_MIN_BYTES], label[BUTTON_RECORD_MIN_BYTES];
+        CreateForm(desktop, 1, 0, 0, 0, 0, "");
+        CreateForm(form, 1, kFormLeft, kFormTop, 240, 120, "");
+        CreateControl(label, form, OT_LABEL, 1, kLeft, kTop, kWidth, kHeight, caption);
+        PaintAllForms();
+        return CropPicture(DisplayedPicture(), kRegion);
+    }
+};
+
 class PackageTest : public ::testing::Test {
 protected:
     fs::path dir;
@@ -80,6 +107,35 @@ protected:
         return {"-S", source.string(), "-B", build.string(), "-DCMAKE_CXX_COMPILER=" TOOLKIT_CXX_COMPILER,
                 "-DCMAKE_BUILD_TYPE=" TOOLKIT_BUILD_TYPE};
     }
+
+    // The headless program of a built examples/hello, run from a script:
+    // two presses on its button show in the label, and Escape ends it.
+    void ExpectHelloCountsPresses(const fs::path& build) const {
+        const fs::path script = dir / "run.txt";
+        std::ofstream(script) << "move 320 238\nwait 5\nscreenshot " << (dir / "start.ppm").string()
+                              << "\nclick left\nclick left\nwait 5\nscreenshot " << (dir / "pressed.ppm").string()
+                              << "\nkey 0x01 0x1B\nwait 10\nscreenshot " << (dir / "after.ppm").string() << "\n";
+        setenv("VESADEMO_SCRIPT", script.c_str(), 1);
+        const ChildResult run = RunChildProcess((build / "hello_headless").string(), "", kStepTimeoutMs);
+        unsetenv("VESADEMO_SCRIPT");
+        ASSERT_TRUE(run.started);
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_FALSE(fs::exists(dir / "after.ppm")) << "Escape did not end the program";
+
+        const struct {
+            const char* screenshot;
+            const char* caption;
+        } cases[] = {{"start.ppm", "Presses: 0"}, {"pressed.ppm", "Presses: 2"}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.screenshot);
+            const RgbPicture shown = ReadPpmPicture((dir / c.screenshot).string());
+            ASSERT_EQ(shown.width, 640);
+            ASSERT_EQ(shown.height, 480);
+            EXPECT_TRUE(PicturesMatch(CropPicture(shown, HelloLabel::kRegion), HelloLabel::Showing(c.caption)));
+        }
+    }
 };
 
 TEST_F(PackageTest, InstallsThePublicHeadersAndNoOtherWithTheConfiguration) {
@@ -99,33 +155,6 @@ TEST_F(PackageTest, InstallsThePublicHeadersAndNoOtherWithTheConfiguration) {
     }
 }
 
-// Where examples/hello/main.cpp puts its label: at (20, 20) in a form at
-// (200, 150), 196 x 20, in the colours it creates its objects with.
-struct HelloLabel {
-    static constexpr int16_t kFormLeft = 200, kFormTop = 150, kLeft = 20, kTop = 20, kWidth = 196, kHeight = 20;
-    static constexpr ScreenRegion kRegion = {kFormLeft + 2 + kLeft, kFormTop + 20 + kTop, kWidth + 1, kHeight + 1};
-
-    // The label with this caption as the toolkit paints it, here, on a machine of the test's own.
-    static RgbPicture Showing(const std::string& caption) {
-        TestReset();
-        CreateObjectTables();
-        ColourFace = 0x808080;
-        ColourHighlight = 0xFFFFFF;
-        ColourShadow = 0x3C3C3C;
-        ColourActiveTitle = 0x0000FF;
-        ColourFieldFace = 0x808080;
-        ScreenWidth = 640;
-        ScreenHeight = 480;
-        SetGraphicsMode(ScreenWidth, ScreenHeight, ColourDepth);
-        static uint8_t desktop[FORM_RECORD_MIN_BYTES], form[FORM_RECORD_MIN_BYTES], label[BUTTON_RECORD_MIN_BYTES];
-        CreateForm(desktop, 1, 0, 0, 0, 0, "");
-        CreateForm(form, 1, kFormLeft, kFormTop, 240, 120, "");
-        CreateControl(label, form, OT_LABEL, 1, kLeft, kTop, kWidth, kHeight, caption);
-        PaintAllForms();
-        return CropPicture(DisplayedPicture(), kRegion);
-    }
-};
-
 // The guide's first program, built as its reader builds it: against the
 // installed package, with its own CMakeLists.txt. Two presses on its button
 // show in the label; Escape ends it.
@@ -140,31 +169,23 @@ TEST_F(PackageTest, TheHelloExampleBuiltOnTheInstalledPackageCountsPresses) {
     EXPECT_TRUE(fs::exists(build / "hello")) << "the windowed program was not built";
 #endif
 
-    const fs::path script = dir / "run.txt";
-    std::ofstream(script) << "move 320 238\nwait 5\nscreenshot " << (dir / "start.ppm").string()
-                          << "\nclick left\nclick left\nwait 5\nscreenshot " << (dir / "pressed.ppm").string()
-                          << "\nkey 0x01 0x1B\nwait 10\nscreenshot " << (dir / "after.ppm").string() << "\n";
-    setenv("VESADEMO_SCRIPT", script.c_str(), 1);
-    const ChildResult run = RunChildProcess((build / "hello_headless").string(), "", kStepTimeoutMs);
-    unsetenv("VESADEMO_SCRIPT");
-    ASSERT_TRUE(run.started);
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.err, "");
-    EXPECT_FALSE(fs::exists(dir / "after.ppm")) << "Escape did not end the program";
-
-    const struct {
-        const char* screenshot;
-        const char* caption;
-    } cases[] = {{"start.ppm", "Presses: 0"}, {"pressed.ppm", "Presses: 2"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.screenshot);
-        const RgbPicture shown = ReadPpmPicture((dir / c.screenshot).string());
-        ASSERT_EQ(shown.width, 640);
-        ASSERT_EQ(shown.height, 480);
-        EXPECT_TRUE(PicturesMatch(CropPicture(shown, HelloLabel::kRegion), HelloLabel::Showing(c.caption)));
-    }
+    ExpectHelloCountsPresses(build);
 }
+
+#ifdef TOOLKIT_OTHER_CXX_COMPILER
+// An optimised build keeps each object's machine code beside what the
+// optimisation across modules reads, so its installed libraries link into
+// a program that another compiler builds, and that program runs.
+TEST_F(PackageTest, TheOptimisedPackageLinksIntoAProgramOfAnotherCompiler) {
+    ASSERT_TRUE(Install());
+    const fs::path build = dir / "hello-other";
+    ASSERT_TRUE(Cmake({"-S", (kSource / "examples/hello").string(), "-B", build.string(),
+                       "-DCMAKE_CXX_COMPILER=" TOOLKIT_OTHER_CXX_COMPILER, "-DCMAKE_BUILD_TYPE=" TOOLKIT_BUILD_TYPE,
+                       "-DCMAKE_PREFIX_PATH=" + prefix.string()}));
+    ASSERT_TRUE(Cmake({"--build", build.string(), "-j", "2", "--target", "hello_headless"}));
+    ExpectHelloCountsPresses(build);
+}
+#endif
 
 // A project that keeps the toolkit's tree inside its own gets the very
 // names find_package gives, and none of the tree's tests.
