@@ -55,7 +55,10 @@ struct AdapterState {
     // Per 64 KB of video memory: the window has shown it since that update,
     // so it may have been written. Nothing else writes video memory but a
     // mode set, and a test through MachineVideoMemory (memoryHandedOut).
-    std::vector<uint8_t> windowedBlocks;
+    // Marks of 16 bits, not bytes: a byte's store may change any object, so
+    // after one the compiler would read the adapter's state again, and a
+    // window move is made of little else.
+    std::vector<uint16_t> windowedBlocks;
     bool memoryHandedOut;
 };
 
@@ -81,7 +84,7 @@ uint64_t WindowStart() { return static_cast<uint64_t>(adapter.windowPosition[0])
 // so the second needs no test.
 inline void NoteWindowedBlocks(uint64_t start) {
     if (start >= adapter.memoryBytes) return;
-    uint8_t* blocks = adapter.windowedBlocks.data();
+    uint16_t* blocks = adapter.windowedBlocks.data();
     blocks[start / VIDEO_WINDOW_BYTES] = 1;
     blocks[(start + VIDEO_WINDOW_BYTES - 1) / VIDEO_WINDOW_BYTES] = 1;
 }

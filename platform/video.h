@@ -24,7 +24,7 @@ struct VideoPage {
     uint16_t startX, startY;
     const uint8_t* memory;
     uint32_t memoryBytes;
-    const uint8_t* windowedBlocks;
+    const uint16_t* windowedBlocks;
     size_t windowedBlockCount;
 };
 VideoPage VideoShownPage();
