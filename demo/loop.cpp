@@ -13,9 +13,7 @@
 #include "demo/demo.h"
 #include "demo/options.h"
 #include "export/export.h"
-#include "gfx/paint.h"
 #include "memo/memo.h"
-#include "pointer/pointer.h"
 #include "program/program.h"
 #include "xms/xms.h"
 
@@ -92,16 +90,7 @@ bool DemoPass() {
                     KeyText);
     DispatchEvents(EventTarget, InputX, InputY, KeyText);
     if (!DemoPassHook()) return false;
-
-    // Read once, before the paint: the walk may mark a form again on its way
-    // (core/globals.h), and the pointer is to come back only if it went.
-    const bool hide = RepaintPending != 0;
-    if (hide) HideCursor();
-    PaintAllForms();
-    if (hide) ShowCursor();
-    RepaintPending = 0;
-
-    ClearEventFlags();
+    ProgramPaintAndEndPass();
     return KeyText != KEY_ESCAPE;
 }
 

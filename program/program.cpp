@@ -7,8 +7,10 @@
 
 #include "core/forms.h"
 #include "core/globals.h"
+#include "core/objects.h"
 #include "core/window.h"
 #include "gfx/outline.h"
+#include "gfx/paint.h"
 #include "platform/platform.h"
 #include "pointer/pointer.h"
 #include "svga/svga.h"
@@ -219,4 +221,15 @@ void ProgramGraphicsStartUp(int16_t depth) {
     // draw and so live above the dispatcher that starts them.
     FormMoveTracker = TrackFormMove;
     FormResizeTracker = TrackFormResize;
+}
+
+void ProgramPaintAndEndPass() {
+    // Read once, before the paint: the walk may mark a form again on its way
+    // (core/globals.h), and the pointer is to come back only if it went.
+    const bool hide = RepaintPending != 0;
+    if (hide) HideCursor();
+    PaintAllForms();
+    if (hide) ShowCursor();
+    RepaintPending = 0;
+    ClearEventFlags();
 }

@@ -84,3 +84,10 @@ void ProgramFitColoursToMode();
 // extended memory, the pointer shown, and the outline loops that dragging
 // and resizing a form follow the mouse in.
 void ProgramGraphicsStartUp(int16_t depth);
+
+// ---- The end of a pass ---------------------------------------------------------------------
+
+// What ends every main-loop pass after the program's reactions: every marked
+// object drawn, the pointer off the screen while anything is, RepaintPending
+// cleared, and the pass's events (ClearEventFlags).
+void ProgramPaintAndEndPass();

@@ -312,13 +312,7 @@ bool EditPass() {
         EditSay("");
     }
     if (!EditPassHook()) return false;
-
-    const bool hide = RepaintPending != 0;
-    if (hide) HideCursor();
-    PaintAllForms();
-    if (hide) ShowCursor();
-    RepaintPending = 0;
-    ClearEventFlags();
+    ProgramPaintAndEndPass();
     return true;
 }
 

@@ -51,8 +51,9 @@ int main() {
         }
         if (RecordGetProp(Desktop, PR_EVCLOSE) != 0 || keyText == KEY_ESCAPE) break;
 
-        // The pointer goes while anything under it is painted.
-        const bool hide = RepaintPending != 0 || (target != 0 && GetProp(target, PR_PAINTED) == 0);
+        // The pointer goes while anything is painted: every paint is asked
+        // for through MarkForRepaint, which sets RepaintPending.
+        const bool hide = RepaintPending != 0;
         if (hide) HideCursor();
         PaintAllForms();
         if (hide) ShowCursor();
