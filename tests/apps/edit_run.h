@@ -28,6 +28,7 @@
 #include "platform/headless.h"
 #include "platform/machine.h"
 #include "support/picture.h"
+#include "support/scratch_directory.h"
 #include "support/test_reset.h"
 
 // Set-1 scan codes of the keys the tests press.
@@ -45,27 +46,17 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 
 class EditRunTest : public ::testing::Test {
 protected:
+    ScratchDirectory scratch;
     std::filesystem::path dir;
-    std::filesystem::path before;
     bool running = true;
     MachineConfig config = TestMachineConfig();
 
     void SetUp() override {
-        char pattern[] = "/tmp/vesaedit_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        before = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
+        ASSERT_TRUE(scratch.Make("vesaedit_test"));
+        dir = scratch.path;
+        ASSERT_TRUE(scratch.Enter());
     }
-    void TearDown() override {
-        std::filesystem::current_path(before);
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ignored)) {
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ignored);
-        }
-        std::filesystem::remove_all(dir, ignored);
-    }
+    void TearDown() override { scratch.Remove(); }
 
     // The entry's steps, with file on the command line (none when empty), the
     // mouse over the text box before the first pass.

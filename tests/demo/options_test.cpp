@@ -10,6 +10,7 @@
 
 #include "demo/options.h"
 #include "support/child_process.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -167,9 +168,9 @@ TEST(DemoOptionsProgram, TheHeadlessProgramRefusesToRecord) {
 // The resolution answers the menu, which is not shown: the program runs at
 // that size with nothing on standard input.
 TEST(DemoOptionsProgram, TheResolutionAnswersTheMenuWithoutShowingIt) {
-    char dir[] = "/tmp/options_run_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string script = std::string(dir) + "/run.txt", shot = std::string(dir) + "/shot.ppm";
+    ScratchDirectory scratch;
+    ASSERT_TRUE(scratch.Make("options_run"));
+    const std::string script = (scratch.path / "run.txt").string(), shot = (scratch.path / "shot.ppm").string();
     {
         std::ofstream(script) << "wait 3\nscreenshot " << shot << "\nquit\n";
     }
@@ -180,7 +181,7 @@ TEST(DemoOptionsProgram, TheResolutionAnswersTheMenuWithoutShowingIt) {
     std::ifstream in(shot, std::ios::binary);
     std::string header(15, '\0');
     in.read(header.data(), static_cast<std::streamsize>(header.size()));
-    std::filesystem::remove_all(dir);
+    scratch.Remove();
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "");  // no menu

@@ -2,7 +2,6 @@
 // do to the screen and the records, pass by pass.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +9,7 @@
 
 #include "gfx/glyph_pictures.h"
 #include "support/form_list.h"
+#include "support/scratch_directory.h"
 #include "tests/e2e/demo_run.h"
 
 namespace {
@@ -391,22 +391,16 @@ TEST_F(DemoRunTest, EachFormShrunkToItsLeastSizeGrowsBackByItsGrip) {
 
 class ScreenshotRunTest : public DemoRunTest {
 protected:
+    ScratchDirectory scratch;
     std::string dir;
-    char* before = nullptr;
 
     void SetUp() override {
         DemoRunTest::SetUp();
-        char pattern[] = "/tmp/demo_shot_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        before = getcwd(nullptr, 0);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        ASSERT_TRUE(scratch.Make("demo_shot"));
+        dir = scratch.path.string();
+        ASSERT_TRUE(scratch.Enter());
     }
-    void TearDown() override {
-        EXPECT_EQ(chdir(before), 0);
-        std::free(before);
-        std::system(("rm -rf '" + dir + "'").c_str());
-    }
+    void TearDown() override { scratch.Remove(); }
 
     static std::vector<uint8_t> ReadFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "support/child_process.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -37,14 +38,14 @@ ChildResult Shell(const std::string& command) { return RunChildProcess("/bin/sh"
 
 class Pictures : public ::testing::Test {
 protected:
+    ScratchDirectory scratch;
     fs::path dir;
 
     void SetUp() override {
-        char pattern[] = "/tmp/pictures_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(scratch.Make("pictures"));
+        dir = scratch.path;
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { scratch.Remove(); }
 
     // scripts/pictures into dir/<name>.
     void Make(const std::string& name) {

@@ -15,6 +15,7 @@
 
 #include "support/child_process.h"
 #include "support/picture.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -49,21 +50,14 @@ RgbPicture PpmPicture(const std::vector<uint8_t>& bytes, size_t headerBytes, int
 // Runs in a directory of its own, as the README's example does.
 class ProgramRunTest : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
-    std::filesystem::path before;
+    ScratchDirectory scratch;
 
     void SetUp() override {
         ASSERT_EQ(access(kProgram.c_str(), X_OK), 0) << kProgram << " is not built";
-        char pattern[] = "/tmp/demo_program_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        before = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
+        ASSERT_TRUE(scratch.Make("demo_program"));
+        ASSERT_TRUE(scratch.Enter());
     }
-    void TearDown() override {
-        std::filesystem::current_path(before);
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { scratch.Remove(); }
 
     static ChildResult Run(const std::string& script, const std::string& menuChoice) {
         std::ofstream("run.txt", std::ios::trunc) << script;

@@ -18,6 +18,7 @@
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "support/test_reset.h"
+#include "support/scratch_directory.h"
 #include "svga/svga.h"
 
 namespace {
@@ -197,14 +198,14 @@ bool ReaderAvailable() { return std::system("command -v convert >/dev/null && co
 
 class BitmapTest : public ::testing::Test {
 protected:
+    ScratchDirectory scratch;
     std::string dir;
 
     void SetUp() override {
-        char pattern[] = "/tmp/bitmap_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(scratch.Make("bitmap_test"));
+        dir = scratch.path.string();
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    void TearDown() override { scratch.Remove(); }
 
     std::string PathOf(const std::string& name) const { return dir + "/" + name; }
 };
@@ -365,14 +366,12 @@ TEST_F(BitmapTest, NamesFollowTheDotRule) {
 TEST_F(BitmapTest, AnEmptyNameWritesNothing) {
     EnterMode(8, 2, 32);
     // In the test's own directory, so that a file of any name would show.
-    char* before = getcwd(nullptr, 0);
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    ASSERT_TRUE(scratch.Enter());
     std::string name;
     EXPECT_EQ(SaveScreenBitmap(name), -1);
     EXPECT_EQ(name, "");
     EXPECT_EQ(std::system("test -z \"$(ls -A)\""), 0) << "the directory is no longer empty";
-    EXPECT_EQ(chdir(before), 0);
-    std::free(before);
+    scratch.Leave();
 }
 
 // ---- Failures -----------------------------------------------------------------------------

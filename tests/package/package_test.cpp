@@ -19,6 +19,7 @@
 #include "gfx/paint.h"
 #include "support/child_process.h"
 #include "support/picture.h"
+#include "support/scratch_directory.h"
 #include "support/test_reset.h"
 #include "svga/svga.h"
 
@@ -81,16 +82,16 @@ struct HelloLabel {
 
 class PackageTest : public ::testing::Test {
 protected:
+    ScratchDirectory scratch;
     fs::path dir;
     fs::path prefix;
 
     void SetUp() override {
-        char pattern[] = "/tmp/vesatk_package_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(scratch.Make("vesatk_package"));
+        dir = scratch.path;
         prefix = dir / "prefix";
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { scratch.Remove(); }
 
     // One cmake command as a person would type it; its output is shown when it fails.
     static ::testing::AssertionResult Cmake(const std::vector<std::string>& arguments) {

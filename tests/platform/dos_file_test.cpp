@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/machine_fixture.h"
+#include "support/scratch_directory.h"
 
 // ---- The host's sync, watched ------------------------------------------------------------
 // This binary's own fsync stands in front of the host's: while a test
@@ -57,15 +58,15 @@ namespace {
 
 class DosFileTest : public MachineTest {
 protected:
+    ScratchDirectory scratch;
     std::string dir;
 
     void SetUp() override {
         MachineTest::SetUp();
-        char pattern[] = "/tmp/dos_file_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(scratch.Make("dos_file_test"));
+        dir = scratch.path.string();
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    void TearDown() override { scratch.Remove(); }
 
     std::string PathOf(const std::string& name) const { return dir + "/" + name; }
 
@@ -462,17 +463,9 @@ TEST_F(DosFileTest, TemporaryFilesGetHiddenNamesOfTheirOwnBesideTheOthers) {
 
 class DosDirectoryTest : public DosFileTest {
 protected:
-    char* before = nullptr;
-
     void SetUp() override {
         DosFileTest::SetUp();
-        before = getcwd(nullptr, 0);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-    }
-    void TearDown() override {
-        EXPECT_EQ(chdir(before), 0);
-        std::free(before);
-        DosFileTest::TearDown();
+        ASSERT_TRUE(scratch.Enter());
     }
 
     // Every name a search reports, with its attributes; the search closed.

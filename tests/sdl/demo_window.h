@@ -25,6 +25,7 @@
 
 #include "platform/platform.h"
 #include "sdl/x_session.h"
+#include "support/scratch_directory.h"
 
 #ifdef VESADEMO_PATH
 inline const char* const kDemoPath = VESADEMO_PATH;
@@ -54,6 +55,7 @@ protected:
     xsession::WindowManager windowManager;  // stopped before the server, as members end in reverse
     xsession::Program demo;
     std::string windowId;
+    ScratchDirectory scratch;
     std::filesystem::path dir;
     int left = 0, top = 0, scale = 1;  // where the picture sits in the window
     int windowX = 0, windowY = 0;      // the window on the X screen
@@ -61,13 +63,10 @@ protected:
 
     void SetUp() override {
         if (kDemoPath == nullptr) GTEST_SKIP() << "the SDL window host is not built (no SDL2 development files)";
-        char pattern[] = "/tmp/demo_window_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(scratch.Make("demo_window"));
+        dir = scratch.path;
     }
-    void TearDown() override {
-        if (!dir.empty()) std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { scratch.Remove(); }
 
     // The screen, and openbox on it when asked for.
     void StartServer(int width, int height, bool withWindowManager) {

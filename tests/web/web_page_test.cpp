@@ -5,7 +5,6 @@
 // the browser's own events, and must show the same screens pixel for pixel
 // and offer the very bytes of the files those programs write.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +18,7 @@
 
 #include "support/child_process.h"
 #include "support/picture.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -107,18 +107,18 @@ RgbPicture ReadPpm(const fs::path& path) {
 
 class WebPageTest : public ::testing::Test {
 protected:
-    fs::path dir, before;
+    ScratchDirectory scratch;
+    fs::path dir;
 
     void SetUp() override {
-        char pattern[] = "/tmp/web_page_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        before = fs::current_path();
-        fs::current_path(dir);
+        ASSERT_TRUE(scratch.Make("web_page"));
+        dir = scratch.path;
+        ASSERT_TRUE(scratch.Enter());
     }
+    // A failed test's files stay for a person to look at.
     void TearDown() override {
-        fs::current_path(before);
-        if (!HasFailure()) fs::remove_all(dir);
+        scratch.Leave();
+        if (!HasFailure()) scratch.Remove();
     }
 
     // The headless program on these inputs after its first passes (the
