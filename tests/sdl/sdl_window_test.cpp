@@ -223,41 +223,39 @@ protected:
     }
 
     // Waits (a present comes within a frame or two) for the window to show
-    // the picture; on failure leaves the screenshot of the window beside the build.
-    void ExpectPicture(const ShownMode& mode, int scale, bool repainted = false) {
+    // what compare accepts (an empty difference); on failure leaves the
+    // screenshot of the window beside the build and names what was expected.
+    template <typename Compare>
+    void ExpectShown(const std::string& expected, Compare&& compare) {
         Geometry window = WindowGeometry();
         std::string difference = "no screenshot";
         Image shot;
         auto deadline = Clock::now() + Millis(5000);
         while (Clock::now() < deadline) {
             if (Screenshot(shot)) {
-                difference = ComparePicture(shot, window, mode, scale, repainted);
+                difference = compare(shot, window);
                 if (difference.empty()) return;
             }
             std::this_thread::sleep_for(Millis(100));
         }
         std::string path = ArtifactPath("window.ppm");
         if (shot.width > 0) WritePpm(path, shot, window.x, window.y, window.width, window.height);
-        ADD_FAILURE() << mode.width << "x" << mode.height << "x" << mode.bits << " at scale " << scale << ": "
-                      << difference << " (the window as seen: " << path << ")";
+        ADD_FAILURE() << expected << ": " << difference << " (the window as seen: " << path << ")";
+    }
+
+    void ExpectPicture(const ShownMode& mode, int scale, bool repainted = false) {
+        ExpectShown(std::to_string(mode.width) + "x" + std::to_string(mode.height) + "x" + std::to_string(mode.bits) +
+                        " at scale " + std::to_string(scale),
+                    [&](const Image& shot, const Geometry& window) {
+                        return ComparePicture(shot, window, mode, scale, repainted);
+                    });
     }
 
     void ExpectReducedPicture(const ShownMode& mode) {
-        Geometry window = WindowGeometry();
-        std::string difference = "no screenshot";
-        Image shot;
-        auto deadline = Clock::now() + Millis(5000);
-        while (Clock::now() < deadline) {
-            if (Screenshot(shot)) {
-                difference = CompareReducedPicture(shot, window, mode);
-                if (difference.empty()) return;
-            }
-            std::this_thread::sleep_for(Millis(100));
-        }
-        std::string path = ArtifactPath("window.ppm");
-        if (shot.width > 0) WritePpm(path, shot, window.x, window.y, window.width, window.height);
-        ADD_FAILURE() << mode.width << "x" << mode.height << " reduced into " << window.width << "x" << window.height
-                      << ": " << difference << " (the window as seen: " << path << ")";
+        const Geometry window = WindowGeometry();
+        ExpectShown(std::to_string(mode.width) + "x" + std::to_string(mode.height) + " reduced into " +
+                        std::to_string(window.width) + "x" + std::to_string(window.height),
+                    [&](const Image& shot, const Geometry& shown) { return CompareReducedPicture(shot, shown, mode); });
     }
 
     // The window with the window manager's frame wholly on the screen, and at
